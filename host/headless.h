@@ -1,0 +1,63 @@
+// The headless host: runs a program on the stand-in PC in virtual time, with keys
+// from a script, and keeps a record of what the PC showed and played.
+// Used by the tests and by kretox-capture.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "pc/bios_keyboard.h"
+#include "pc/machine.h"
+
+struct ScriptedKey {
+    int64_t frame;   // arrives at the start of this frame; ties keep script order
+    Key key;
+};
+
+struct DacLoad {
+    int64_t frame;
+    int first, count;
+    std::vector<uint8_t> rgb;   // 3 * count bytes
+};
+
+struct FrameRecord {
+    int64_t number;
+    uint8_t mode;     // 13h or 03h (07h)
+    uint32_t crc;     // zlib crc32 of the 64000-byte frame buffer or the 4000-byte text screen
+};
+
+// What the host keeps of a shown frame when asked to (see HeadlessRun::keepFrames).
+struct FrameImage {
+    int64_t number;
+    uint8_t mode;
+    std::vector<uint8_t> memory;   // 64000 or 4000 bytes
+    std::vector<uint8_t> dac;      // 768 bytes
+    uint8_t cursorRow, cursorColumn;
+};
+
+using ProgramEntry = int (*)(int argc, const char* const* argv);
+
+struct HeadlessRun {
+    MachineSettings machine;
+    std::vector<ScriptedKey> keys;
+    std::vector<std::string> args;   // argv[1..]
+    // The run is halted with an error once this frame is reached (a show that no key ends).
+    int64_t frameLimit = 70 * 60 * 10;
+    // Frames whose images are kept; empty keeps none, {-1} keeps all.
+    std::vector<int64_t> keepFrames;
+    // Called for every shown frame when set (kretox-capture streams PNGs and video).
+    void (*frameSink)(const FrameImage& image, void* context) = nullptr;
+    void* sinkContext = nullptr;
+};
+
+struct RunRecord {
+    int exitCode = 0;
+    std::string error;                 // set when the run was halted: why
+    std::vector<DacLoad> loads;
+    std::vector<FrameRecord> frames;
+    std::vector<FrameImage> images;    // those asked for by keepFrames
+    std::vector<int16_t> sound;        // the device's output line, mono
+    uint32_t soundRate = 0;            // the rate the line was last opened at; 0 if never
+    std::vector<std::string> textLines;   // the text screen's lines at the end
+};
+
+RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program);

@@ -1,0 +1,38 @@
+// The module player: the four operations the intro calls, over libxmp.
+// DetectSoundDevices once before the menu; SetChannelVolumes after it; StartMusic after
+// the fade-in; StopMusic after the key that ends the show. Only this part knows libxmp.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Device numbering: 0 speaker, 1..3 D/A on LPT1..3, 4/5 stereo D/A, 7 Sound Blaster,
+// 10 stereo-on-1, 11..13 Disney Sound Source on LPT1..3, 15 plays as 0; 6, 8, 9, 14 never.
+constexpr uint16_t NoSound = 255;
+constexpr uint16_t kDeviceSpeaker = 0;
+constexpr uint16_t kDeviceDacLpt1 = 1;
+constexpr uint16_t kDeviceSoundBlaster = 7;
+constexpr uint16_t kDeviceDisneyLpt1 = 11;
+
+// Status written by StartMusic.
+constexpr uint16_t kStatusPlaying = 0;
+constexpr uint16_t kStatusFileError = 1;
+constexpr uint16_t kStatusAlreadyPlaying = 2;
+constexpr uint16_t kStatusOutOfMemory = 4;
+
+struct PlayControl {
+    uint16_t Status = 0;
+    uint16_t SkipVolumeSlides = 0;   // 1: volume slides have no effect
+    uint16_t EndMode = 0;            // 4: after the last order play on from the first, for ever
+};
+
+void DetectSoundDevices();
+void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uint8_t channel4);
+void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides,
+                uint16_t endMode, std::string_view moduleName);
+void StopMusic();
+
+// How often each operation was called since power-on; for tests of the callers.
+struct PlayerCalls {
+    int detect = 0, setVolumes = 0, start = 0, stop = 0;
+};
+const PlayerCalls& PlayerCallCounts();

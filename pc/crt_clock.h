@@ -1,0 +1,30 @@
+// The VGA's CRT clock: 25.175 MHz dots, 800 per line, 449 lines per frame (70.086 Hz),
+// in text mode and in mode 13h alike. Time is counted in dots from power-on.
+//
+// Frame F runs from F*T to (F+1)*T; its vertical retrace is its last two lines. The
+// image shown during frame F is memory and DAC as they stand at F*T (frame 0: power-on).
+// Each retrace is reported once: the first read of 3DAh while it lasts sees bit 3
+// set; any other read sees it clear and waits until the next retrace begins.
+//
+// Virtual time (headless) moves only in waits. Real time follows the host's clock;
+// a read that comes late to a retrace it slept for still sees it.
+#pragma once
+#include <cstdint>
+
+constexpr int64_t kDotClockHz = 25175000;
+constexpr int64_t kDotsPerLine = 800;
+constexpr int64_t kLinesPerFrame = 449;
+constexpr int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
+constexpr int64_t kRetraceDots = 2 * kDotsPerLine;
+constexpr double kFrameHz = double(kDotClockHz) / double(kDotsPerFrame);   // 70.086...
+
+int64_t ClockDots();       // now
+int64_t ClockFrame();      // the frame running now
+
+// Waits until the given time: shows the frames whose start it passes, makes the sound
+// of the time it passes, and delivers keys that arrive. Throws MachineHalted when a
+// halt was requested.
+void ClockWaitUntil(int64_t dots);
+
+// The value of port 3DAh, with the report-once rule above (may wait).
+uint8_t ClockReadInputStatus();

@@ -1,0 +1,8 @@
+// The DOS heap, with the limit set in MachineSettings::heapBytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+void* HeapTake(uint32_t bytes);   // nullptr when the heap cannot supply them
+void HeapGive(void* block);       // nullptr is ignored
+uint32_t HeapTaken();             // bytes held now

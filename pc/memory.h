@@ -1,0 +1,33 @@
+// The 1 MiB real-mode address space, reached by segment and offset.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t kMemoryBytes = 1u << 20;
+
+constexpr uint16_t kBiosDataSegment = 0x0040;
+constexpr uint16_t kVgaSegment = 0xA000;        // mode 13h frame buffer
+constexpr uint16_t kMonoSegment = 0xB000;       // mode 7 text, Hercules graphics page 0
+constexpr uint16_t kColorTextSegment = 0xB800;  // modes 0..3 text
+
+// Offsets in the BIOS data area.
+constexpr uint16_t kBiosPrinterPorts = 0x0008;  // three words: LPT1..LPT3 base ports, 0 = none
+constexpr uint16_t kBiosVideoMode = 0x0049;
+constexpr uint16_t kBiosHerculesMode = 0x0065;  // the BIOS's copy of the mode control register
+
+constexpr uint32_t kFrameBufferBytes = 320 * 200;
+constexpr uint32_t kTextScreenBytes = 80 * 25 * 2;
+
+constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
+    return ((uint32_t(segment) << 4) + offset) & (kMemoryBytes - 1);
+}
+
+// Pointer to the byte at segment:offset. Runs of bytes are contiguous up to the 1 MiB end.
+uint8_t* MemoryAt(uint16_t segment, uint16_t offset);
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset);
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+uint16_t PeekWord(uint16_t segment, uint16_t offset);
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+
+// The mode 13h frame buffer, 64000 bytes at A000:0000.
+inline uint8_t* FrameBuffer() { return MemoryAt(kVgaSegment, 0); }

@@ -1,0 +1,22 @@
+// The sound device's output line. The player opens it at its rate with a renderer
+// that stands for its timer interrupt; the host takes the samples.
+// While the interrupt flag is clear the line is silent and the renderer is not called.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Fills `out` with `count` mono samples, advancing the player. Runs on the host's
+// audio thread (real time) or on the PC's thread inside waits (virtual time).
+using SoundRenderer = void (*)(int16_t* out, int count);
+
+// Player side.
+void SoundStart(uint32_t rate, SoundRenderer render);
+void SoundStop();   // after it returns the renderer is never called again
+
+// Host side.
+uint32_t SoundRate();                      // 0 while the line is closed
+void SoundPull(int16_t* out, int count);   // real-time hosts, any thread
+// Virtual time: samples made for the time that has passed since the line opened,
+// moved into `out` (appended). The line makes them as the clock moves.
+void SoundTake(std::vector<int16_t>& out);

@@ -1,0 +1,23 @@
+// The glyph font cut from the font sheet, and text lines drawn over the backdrop.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+constexpr int kGlyphCount = 57;      // numbered 1..57
+constexpr int kGlyphWidth = 16;
+constexpr int kGlyphHeight = 18;
+constexpr int kGlyphBytes = kGlyphWidth * kGlyphHeight;   // column by column: 18*x + y
+
+// Glyph n is GlyphStore[n - 1]; filled once by CaptureGlyphs.
+extern uint8_t GlyphStore[kGlyphCount][kGlyphBytes];
+
+// Precondition: the frame buffer holds the font sheet byte for byte.
+void CaptureGlyphs();
+// 1..57, or 0 for a character without a glyph (the space among them).
+int GlyphNumber(char c);
+// The left column of a line of `length` characters: 174 - 9 * length.
+int16_t LineLeft(int length);
+// Draws the glyph pixels that are not 0; clipped at the screen's edges.
+void DrawTextLine(int16_t row, std::string_view text);
+// Puts back the backdrop's pixels exactly where DrawTextLine(row, text) wrote.
+void EraseTextLine(int16_t row, std::string_view text);
