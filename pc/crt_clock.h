@@ -28,3 +28,10 @@ void ClockWaitUntil(int64_t dots);
 
 // The value of port 3DAh, with the report-once rule above (may wait).
 uint8_t ClockReadInputStatus();
+
+// Inside the PC. A wait for an event from another thread (a key push, a halt request)
+// ends when ClockWake is called after the count ClockWakes returned was read, or at
+// the given time, whichever comes first; in virtual time it is ClockWaitUntil.
+void ClockWake();
+uint64_t ClockWakes();
+void ClockWaitForWake(uint64_t seenWakes, int64_t dots);

@@ -32,3 +32,8 @@ struct MachineHalted {
 
 // A host on another thread asks the PC to halt; the PC's next wait throws.
 void MachineRequestHalt(int exitCode);
+
+// Inside the PC: whether a halt was asked for, and the check every wait makes first
+// (throws MachineHalted with the requested code).
+bool MachineHaltRequested();
+void MachineHaltIfRequested();

@@ -1,0 +1,128 @@
+// Interrupt 10h: the video BIOS of the fitted adapter, and the VGA's colour table.
+#include "bios_video.h"
+
+#include <cstring>
+#include "crt_clock.h"
+#include "host_link.h"
+#include "machine.h"
+#include "memory.h"
+#include "power_on.h"
+#include "video_defaults.h"
+
+// Function numbers (AH), subfunctions (AL) and the EGA information probe (BL).
+constexpr uint8_t kSetMode = 0x00;
+constexpr uint8_t kPaletteFunctions = 0x10;
+constexpr uint8_t kSetDacBlock = 0x12;
+constexpr uint8_t kAlternateSelect = 0x12;
+constexpr uint8_t kEgaInformation = 0x10;
+constexpr uint8_t kDisplayCombination = 0x1A;
+constexpr uint8_t kReadCombination = 0x00;
+
+constexpr uint8_t kKeepMemory = 0x80;   // AL bit 7 of a mode set
+constexpr uint8_t kDacComponentMask = 0x3F;
+
+// Display combination codes (BL of 1A00h) and the EGA information answers.
+constexpr uint8_t kCombinationVgaColor = 0x08;
+constexpr uint8_t kCombinationVgaMono = 0x07;
+constexpr uint8_t kEgaMemory256K = 0x03;
+constexpr uint8_t kEgaColorMode = 0x00;
+constexpr uint8_t kEgaMonoMode = 0x01;
+constexpr uint8_t kEgaSwitchesColor = 0x09;
+
+// Video memory a mode set clears: the mode 13h window, a text mode's pages.
+constexpr uint32_t kGraphicsMemoryBytes = 0x10000;
+constexpr uint32_t kTextMemoryBytes = 0x8000;
+constexpr uint16_t kBlankCell = 0x0720;   // space, light grey on black
+
+// The DAC, 6-bit components.
+static uint8_t gDac[kDacBytes];
+// The mode the adapter shows, without the keep-memory bit.
+static uint8_t gShownMode = kModeText80;
+
+static bool AdapterShows(Adapter adapter, uint8_t mode) {
+    switch (mode) {
+    case kModeText80: return adapter != Adapter::Hercules;
+    case kModeMonoText: return adapter != Adapter::Cga;
+    case kModeGraphics256: return adapter == Adapter::Vga;
+    default: return false;
+    }
+}
+
+static void ClearModeMemory(uint8_t mode) {
+    if (mode == kModeGraphics256) {
+        std::memset(MemoryAt(kVgaSegment, 0), 0, kGraphicsMemoryBytes);
+        return;
+    }
+    uint16_t segment = mode == kModeMonoText ? kMonoSegment : kColorTextSegment;
+    for (uint32_t offset = 0; offset < kTextMemoryBytes; offset += 2) {
+        PokeWord(segment, uint16_t(offset), kBlankCell);
+    }
+}
+
+static void ShowMode(uint8_t modeByte, bool clear) {
+    uint8_t mode = modeByte & ~kKeepMemory;
+    PokeByte(kBiosDataSegment, kBiosVideoMode, modeByte);
+    PokeByte(kBiosDataSegment, kBiosCursorColumn, 0);
+    PokeByte(kBiosDataSegment, kBiosCursorRow, 0);
+    if (clear) ClearModeMemory(mode);
+    DefaultDacTable(gDac);
+    gShownMode = mode;
+}
+
+void VideoPowerOn(uint8_t startMode) { ShowMode(startMode, (startMode & kKeepMemory) == 0); }
+
+static void SetMode(const Registers& regs) {
+    uint8_t mode = regs.al() & ~kKeepMemory;
+    if (!AdapterShows(Machine().adapter, mode)) return;
+    ShowMode(regs.al(), (regs.al() & kKeepMemory) == 0);
+}
+
+// Registers past 255 do not exist; a block that runs over the end is cut there.
+static void SetDacBlock(const Registers& regs) {
+    int first = regs.bx < kDacEntries ? regs.bx : kDacEntries;
+    int count = regs.cx < kDacEntries - first ? regs.cx : kDacEntries - first;
+    uint8_t rgb[kDacBytes];
+    for (int i = 0; i < count * 3; ++i) {
+        uint8_t byte = regs.farData != nullptr ? regs.farData[i]
+                                               : PeekByte(regs.es, uint16_t(regs.dx + i));
+        rgb[i] = byte & kDacComponentMask;
+    }
+    HostDacLoaded(ClockFrame(), first, count, rgb);
+    std::memcpy(&gDac[first * 3], rgb, size_t(count) * 3);
+}
+
+static void ReadDisplayCombination(Registers& regs) {
+    if (Machine().adapter != Adapter::Vga) return;
+    regs.set_al(kDisplayCombination);
+    regs.set_bl(gShownMode == kModeMonoText ? kCombinationVgaMono : kCombinationVgaColor);
+    regs.set_bh(0);
+}
+
+static void ReadEgaInformation(Registers& regs) {
+    Adapter adapter = Machine().adapter;
+    if (adapter != Adapter::Vga && adapter != Adapter::Ega) return;
+    bool mono = gShownMode == kModeMonoText;
+    regs.set_bh(mono ? kEgaMonoMode : kEgaColorMode);
+    regs.set_bl(kEgaMemory256K);
+    regs.cx = kEgaSwitchesColor;
+}
+
+void Int10(Registers& regs) {
+    switch (regs.ah()) {
+    case kSetMode: SetMode(regs); break;
+    case kPaletteFunctions:
+        if (regs.al() == kSetDacBlock) SetDacBlock(regs);
+        break;
+    case kAlternateSelect:
+        if (regs.bl() == kEgaInformation) ReadEgaInformation(regs);
+        break;
+    case kDisplayCombination:
+        if (regs.al() == kReadCombination) ReadDisplayCombination(regs);
+        break;
+    default: break;
+    }
+}
+
+const uint8_t* DacTable() { return gDac; }
+
+uint8_t VideoModeShown() { return gShownMode; }

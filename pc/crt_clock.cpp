@@ -1,0 +1,169 @@
+// The CRT clock: time in dots, frame starts shown to the host, and the retrace bit of
+// port 3DAh. Virtual time jumps to the end of each wait; real time sleeps on a
+// condition variable that key pushes and halt requests wake.
+#include "crt_clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include "bios_video.h"
+#include "host_link.h"
+#include "machine.h"
+#include "memory.h"
+#include "ports.h"
+#include "power_on.h"
+#include "sound_line.h"
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Nanoseconds per dot as a fraction: 10^9 / 25 175 000 = 40000 / 1007.
+constexpr int64_t kNanosPerDotNumerator = 40000;
+constexpr int64_t kNanosPerDotDenominator = 1007;
+
+// Whether time follows the host's clock (true) or moves only in waits.
+static bool gRealTime = false;
+// Virtual time: now, in dots. Atomic because a host thread may ask for the time.
+static std::atomic<int64_t> gVirtualDots{0};
+// Real time: the instant of power-on.
+static SteadyClock::time_point gPowerOn;
+// The last frame handed to the host.
+static int64_t gShownFrame = -1;
+// The last frame whose retrace a read of 3DAh reported, and the last frame whose
+// retrace a read slept for.
+static int64_t gReportedRetrace = -1;
+static int64_t gSleptForRetrace = -1;
+// Wake-ups from other threads: a counter under the mutex, and its condition variable.
+static std::mutex gWakeMutex;
+static std::condition_variable gWakeSignal;
+static uint64_t gWakes = 0;
+
+static int64_t FrameStart(int64_t frame) { return frame * kDotsPerFrame; }
+static int64_t RetraceStart(int64_t frame) { return FrameStart(frame + 1) - kRetraceDots; }
+// The last frame whose retrace has begun by `dots` (-1 before the first).
+static int64_t LastRetraceBegun(int64_t dots) { return (dots + kRetraceDots) / kDotsPerFrame - 1; }
+
+static SteadyClock::time_point InstantOf(int64_t dots) {
+    return gPowerOn + std::chrono::nanoseconds(dots * kNanosPerDotNumerator / kNanosPerDotDenominator);
+}
+
+static const uint8_t* ShownMemory(uint8_t mode) {
+    if (mode == kModeGraphics256) return MemoryAt(kVgaSegment, 0);
+    return MemoryAt(mode == kModeMonoText ? kMonoSegment : kColorTextSegment, 0);
+}
+
+static void ShowFrame(int64_t frame) {
+    uint8_t mode = VideoModeShown();
+    ShownFrame shown{frame,
+                     mode,
+                     ShownMemory(mode),
+                     DacTable(),
+                     PeekByte(kBiosDataSegment, kBiosCursorRow),
+                     PeekByte(kBiosDataSegment, kBiosCursorColumn)};
+    gShownFrame = frame;
+    HostShowFrame(shown);
+}
+
+void ClockPowerOn(bool realTime) {
+    gRealTime = realTime;
+    gVirtualDots.store(0);
+    gPowerOn = SteadyClock::now();
+    gReportedRetrace = -1;
+    gSleptForRetrace = -1;
+    ShowFrame(0);
+}
+
+int64_t ClockDots() {
+    if (!gRealTime) return gVirtualDots.load();
+    auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - gPowerOn);
+    return nanos.count() * kNanosPerDotDenominator / kNanosPerDotNumerator;
+}
+
+int64_t ClockFrame() { return ClockDots() / kDotsPerFrame; }
+
+// Virtual time: every frame start up to the target is passed in order, with the sound
+// of the time before it made first.
+static void VirtualWaitUntil(int64_t dots) {
+    while (FrameStart(gShownFrame + 1) <= dots) {
+        int64_t start = FrameStart(gShownFrame + 1);
+        gVirtualDots.store(start);
+        SoundLineAdvance(start);
+        ShowFrame(gShownFrame + 1);
+    }
+    if (dots > gVirtualDots.load()) gVirtualDots.store(dots);
+    SoundLineAdvance(gVirtualDots.load());
+}
+
+// Real time: frames whose start has passed are shown here, where the program waits
+// and so leaves memory and DAC as a whole.
+static void ShowFramesPassed() {
+    int64_t now = ClockFrame();
+    while (gShownFrame < now) ShowFrame(gShownFrame + 1);
+}
+
+// Sleeps until the target or the next frame start, whichever is sooner; a wake-up
+// past `seenWakes` ends it early when `wakeEnds`.
+static bool SleepStep(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
+    int64_t until = std::min(dots, FrameStart(gShownFrame + 1));
+    std::unique_lock lock(gWakeMutex);
+    auto woken = [&] { return MachineHaltRequested() || (wakeEnds && gWakes != seenWakes); };
+    gWakeSignal.wait_until(lock, InstantOf(until), woken);
+    return wakeEnds && gWakes != seenWakes;
+}
+
+static void RealWaitUntil(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
+    for (;;) {
+        MachineHaltIfRequested();
+        ShowFramesPassed();
+        if (ClockDots() >= dots) return;
+        if (SleepStep(dots, wakeEnds, seenWakes)) {
+            ShowFramesPassed();
+            return;
+        }
+    }
+}
+
+void ClockWaitUntil(int64_t dots) {
+    MachineHaltIfRequested();
+    if (gRealTime) {
+        RealWaitUntil(dots, false, 0);
+    } else {
+        VirtualWaitUntil(dots);
+    }
+}
+
+void ClockWake() {
+    std::lock_guard lock(gWakeMutex);
+    ++gWakes;
+    gWakeSignal.notify_all();
+}
+
+uint64_t ClockWakes() {
+    std::lock_guard lock(gWakeMutex);
+    return gWakes;
+}
+
+void ClockWaitForWake(uint64_t seenWakes, int64_t dots) {
+    MachineHaltIfRequested();
+    if (gRealTime) {
+        RealWaitUntil(dots, true, seenWakes);
+    } else {
+        VirtualWaitUntil(dots);
+    }
+}
+
+// The report-once rule. A retrace is reported to the first read made while it lasts,
+// or to the read after a wait for it, however late that read comes, until the next
+// retrace begins.
+uint8_t ClockReadInputStatus() {
+    int64_t now = ClockDots();
+    int64_t frame = LastRetraceBegun(now);
+    bool inRetrace = frame >= 0 && now < FrameStart(frame + 1);
+    if (frame > gReportedRetrace && (inRetrace || frame == gSleptForRetrace)) {
+        gReportedRetrace = frame;
+        return kStatusRetrace;
+    }
+    ClockWaitUntil(RetraceStart(frame + 1));
+    gSleptForRetrace = frame + 1;
+    return 0;
+}

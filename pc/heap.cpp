@@ -1,0 +1,39 @@
+// The DOS heap: blocks from the host's allocator, counted against the configured limit.
+#include "heap.h"
+
+#include <cstdlib>
+#include <unordered_map>
+#include "machine.h"
+#include "power_on.h"
+
+// Blocks held by the program, with the bytes each was taken for.
+static std::unordered_map<void*, uint32_t> gBlocks;
+// Sum of the bytes of gBlocks.
+static uint32_t gTaken = 0;
+
+void HeapPowerOn() {
+    for (auto& [block, bytes] : gBlocks) std::free(block);
+    gBlocks.clear();
+    gTaken = 0;
+}
+
+void* HeapTake(uint32_t bytes) {
+    if (bytes > Machine().heapBytes - gTaken) return nullptr;
+    // Zeroed, so a run never depends on what an earlier one left behind.
+    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (block == nullptr) return nullptr;
+    gBlocks.emplace(block, bytes);
+    gTaken += bytes;
+    return block;
+}
+
+// A pointer the heap did not hand out (or one from before power-on) is left alone.
+void HeapGive(void* block) {
+    auto found = gBlocks.find(block);
+    if (found == gBlocks.end()) return;
+    gTaken -= found->second;
+    std::free(block);
+    gBlocks.erase(found);
+}
+
+uint32_t HeapTaken() { return gTaken; }
