@@ -9,8 +9,8 @@
 #include "machine.h"
 #include "power_on.h"
 
-constexpr uint8_t kWaitForKey = 0x00;
-constexpr uint8_t kKeyWaiting = 0x01;
+// Exit code of a run whose key script ended while the program still waits for a key.
+constexpr int kHaltScriptRanOut = 2;
 
 struct ScheduledKey {
     int64_t dots;
@@ -118,7 +118,7 @@ static Key WaitForKey() {
         } else if (outlook.scheduled) {
             ClockWaitUntil(outlook.nextDots);
         } else {
-            MachineHalt(2, "the key script ran out while the program waits for a key");
+            MachineHalt(kHaltScriptRanOut, "the key script ran out while the program waits for a key");
         }
     }
 }
@@ -130,8 +130,8 @@ static void SetKey(Registers& regs, Key key) {
 
 bool Int16(Registers& regs) {
     switch (regs.ah()) {
-    case kWaitForKey: SetKey(regs, WaitForKey()); return true;
-    case kKeyWaiting: {
+    case kInt16WaitForKey: SetKey(regs, WaitForKey()); return true;
+    case kInt16KeyWaiting: {
         KeyOutlook outlook = LookForKey(false);
         if (outlook.ready) SetKey(regs, outlook.key);
         return outlook.ready;

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include "registers.h"
 
+constexpr uint8_t kInt16WaitForKey = 0x00;   // AH values
+constexpr uint8_t kInt16KeyWaiting = 0x01;
+
 struct Key {
     uint8_t scan;
     uint8_t ascii;   // 0 for extended keys

@@ -69,7 +69,7 @@ static void ShowMode(uint8_t modeByte, bool clear) {
     gShownMode = mode;
 }
 
-void VideoPowerOn(uint8_t startMode) { ShowMode(startMode, (startMode & kKeepMemory) == 0); }
+void VideoPowerOn(uint8_t startMode) { ShowMode(startMode, true); }
 
 static void SetMode(const Registers& regs) {
     uint8_t mode = regs.al() & ~kKeepMemory;

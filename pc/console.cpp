@@ -67,11 +67,21 @@ static void ScrollUp() {
 
 static void NewLine() {
     int row = CursorRow() + 1;
-    if (row == kRows) {
+    if (row >= kRows) {
         ScrollUp();
         row = kRows - 1;
     }
     SetCursor(row, 0);
+}
+
+// A character cell at the cursor, which moves on, wrapping at the end of the row.
+static void PutGlyph(uint8_t byte) {
+    PutCell(CursorRow(), CursorColumn(), byte);
+    if (CursorColumn() + 1 >= kColumns) {
+        NewLine();
+    } else {
+        SetCursor(CursorRow(), CursorColumn() + 1);
+    }
 }
 
 // One byte as the BIOS teletype writes it: CR, LF, BS and BEL act, all else is a glyph.
@@ -83,13 +93,7 @@ static void WriteByte(uint8_t byte) {
         if (CursorColumn() > 0) SetCursor(CursorRow(), CursorColumn() - 1);
         break;
     case kBell: break;
-    default:
-        PutCell(CursorRow(), CursorColumn(), byte);
-        if (CursorColumn() + 1 == kColumns) {
-            NewLine();
-        } else {
-            SetCursor(CursorRow(), CursorColumn() + 1);
-        }
+    default: PutGlyph(byte);
     }
 }
 
@@ -116,7 +120,7 @@ uint8_t ConsoleReadKey() {
         return gPendingScan;
     }
     Registers regs;
-    regs.set_ah(0x00);
+    regs.set_ah(kInt16WaitForKey);
     Int16(regs);
     if (regs.al() == 0) {
         gPendingScan = regs.ah();
@@ -128,12 +132,12 @@ uint8_t ConsoleReadKey() {
 bool ConsoleKeyWaiting() {
     if (gScanPending) return true;
     Registers regs;
-    regs.set_ah(0x01);
+    regs.set_ah(kInt16KeyWaiting);
     return Int16(regs);
 }
 
 // Reads one line with echo; Backspace takes back the last character. Extended keys
-// are not part of a line.
+// are not part of a line; control characters are, and echo as their glyphs.
 static std::string ReadLine() {
     std::string line;
     for (;;) {
@@ -149,7 +153,7 @@ static std::string ReadLine() {
             ConsoleWrite("\b \b");
         } else if (line.size() < kLineLimit) {
             line.push_back(char(c));
-            WriteByte(c);
+            PutGlyph(c);
         }
     }
 }

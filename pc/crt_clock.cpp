@@ -3,6 +3,7 @@
 // condition variable that key pushes and halt requests wake.
 #include "crt_clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,12 +22,13 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int64_t kNanosPerDotNumerator = 40000;
 constexpr int64_t kNanosPerDotDenominator = 1007;
 
-// Whether time follows the host's clock (true) or moves only in waits.
-static bool gRealTime = false;
-// Virtual time: now, in dots. Atomic because a host thread may ask for the time.
+// Whether time follows the host's clock (true) or moves only in waits. This and the
+// two times below are atomic because a host thread may ask for the time.
+static std::atomic<bool> gRealTime{false};
+// Virtual time: now, in dots.
 static std::atomic<int64_t> gVirtualDots{0};
-// Real time: the instant of power-on.
-static SteadyClock::time_point gPowerOn;
+// Real time: the instant of power-on, in the steady clock's nanoseconds.
+static std::atomic<int64_t> gPowerOnNanos{0};
 // The last frame handed to the host.
 static int64_t gShownFrame = -1;
 // The last frame whose retrace a read of 3DAh reported, and the last frame whose
@@ -43,8 +45,13 @@ static int64_t RetraceStart(int64_t frame) { return FrameStart(frame + 1) - kRet
 // The last frame whose retrace has begun by `dots` (-1 before the first).
 static int64_t LastRetraceBegun(int64_t dots) { return (dots + kRetraceDots) / kDotsPerFrame - 1; }
 
+static int64_t SteadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
 static SteadyClock::time_point InstantOf(int64_t dots) {
-    return gPowerOn + std::chrono::nanoseconds(dots * kNanosPerDotNumerator / kNanosPerDotDenominator);
+    int64_t nanos = gPowerOnNanos.load() + dots * kNanosPerDotNumerator / kNanosPerDotDenominator;
+    return SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(std::chrono::nanoseconds(nanos)));
 }
 
 static const uint8_t* ShownMemory(uint8_t mode) {
@@ -65,18 +72,17 @@ static void ShowFrame(int64_t frame) {
 }
 
 void ClockPowerOn(bool realTime) {
-    gRealTime = realTime;
+    gRealTime.store(realTime);
     gVirtualDots.store(0);
-    gPowerOn = SteadyClock::now();
+    gPowerOnNanos.store(SteadyNanos());
     gReportedRetrace = -1;
     gSleptForRetrace = -1;
     ShowFrame(0);
 }
 
 int64_t ClockDots() {
-    if (!gRealTime) return gVirtualDots.load();
-    auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - gPowerOn);
-    return nanos.count() * kNanosPerDotDenominator / kNanosPerDotNumerator;
+    if (!gRealTime.load()) return gVirtualDots.load();
+    return (SteadyNanos() - gPowerOnNanos.load()) * kNanosPerDotDenominator / kNanosPerDotNumerator;
 }
 
 int64_t ClockFrame() { return ClockDots() / kDotsPerFrame; }
@@ -152,14 +158,15 @@ void ClockWaitForWake(uint64_t seenWakes, int64_t dots) {
     }
 }
 
-// The report-once rule. A retrace is reported to the first read made while it lasts,
-// or to the read after a wait for it, however late that read comes, until the next
-// retrace begins.
+// The report-once rule. A retrace is reported to the first read made while it lasts.
+// In real time the thread may wake late from its sleep for a retrace; the read then
+// still sees it, until the next retrace begins. (Virtual time wakes exactly on time.)
 uint8_t ClockReadInputStatus() {
     int64_t now = ClockDots();
     int64_t frame = LastRetraceBegun(now);
     bool inRetrace = frame >= 0 && now < FrameStart(frame + 1);
-    if (frame > gReportedRetrace && (inRetrace || frame == gSleptForRetrace)) {
+    bool wokeLate = gRealTime && frame == gSleptForRetrace;
+    if (frame > gReportedRetrace && (inRetrace || wokeLate)) {
         gReportedRetrace = frame;
         return kStatusRetrace;
     }

@@ -2,6 +2,7 @@
 #include "machine.h"
 
 #include <atomic>
+#include <utility>
 #include "crt_clock.h"
 #include "interrupt_flag.h"
 #include "memory.h"
@@ -29,6 +30,8 @@ void MachineReset(const MachineSettings& settings) {
     gSettings = settings;
     gHaltRequested.store(false);
     gHaltCode.store(0);
+    // First, so that no renderer runs on while the heap gives back what it plays from.
+    SoundPowerOn();
     MemoryPowerOn();
     BiosDataPowerOn(settings);
     VideoPowerOn(settings.startMode);
@@ -36,7 +39,6 @@ void MachineReset(const MachineSettings& settings) {
     HeapPowerOn();
     KeyboardPowerOn();
     ConsolePowerOn();
-    SoundPowerOn();
     Sti();
     ClockPowerOn(settings.realTime);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "machine.h"
 
+void SoundPowerOn();                                   // line closed, nothing pending
 void MemoryPowerOn();                                  // all 1 MiB cleared
 void BiosDataPowerOn(const MachineSettings& settings); // mode byte, printer ports
 void VideoPowerOn(uint8_t startMode);                  // start mode's screen blank, DAC defaults
@@ -11,5 +12,4 @@ void PortsPowerOn();                                   // Hercules record empty
 void HeapPowerOn();                                    // every block given back
 void KeyboardPowerOn();                                // buffer and schedule empty
 void ConsolePowerOn();                                 // no extended key half read
-void SoundPowerOn();                                   // line closed, nothing pending
 void ClockPowerOn(bool realTime);                      // time 0; shows frame 0

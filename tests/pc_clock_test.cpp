@@ -1,0 +1,209 @@
+// The CRT clock: retraces reported once per frame, frames shown as memory stood at
+// their start, and waits that halt on request.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+#include "host/headless.h"
+#include "pc/bios_video.h"
+#include "pc/crt_clock.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "pc/registers.h"
+
+namespace {
+
+constexpr int64_t kFrame = kDotsPerFrame;
+int64_t FrameStart(int64_t frame) { return frame * kFrame; }
+int64_t RetraceBegins(int64_t frame) { return FrameStart(frame + 1) - kRetraceDots; }
+
+bool RetraceBit() { return (PortIn(kPortInputStatus) & kStatusRetrace) != 0; }
+
+void WaitRetrace() {
+    while (!RetraceBit()) {
+    }
+}
+
+void LoadDac(const uint8_t* rgb, int count) {
+    Registers regs;
+    regs.ax = 0x1012;
+    regs.cx = uint16_t(count);
+    regs.farData = rgb;
+    Int10(regs);
+}
+
+// The show's pacing: wait for the bit, load the colours, and at once go round again.
+constexpr int kPacedFrames = 6;
+int WaitAndLoad(int, const char* const*) {
+    static const uint8_t kBlack[kDacBytes] = {};
+    for (int i = 0; i < kPacedFrames; ++i) {
+        WaitRetrace();
+        LoadDac(kBlack, 255);
+    }
+    return 0;
+}
+
+TEST(CrtClock, FastWaitAndLoadLoopLoadsOncePerFrame) {
+    RunRecord record = RunHeadless(HeadlessRun{}, WaitAndLoad);
+    ASSERT_EQ(record.loads.size(), size_t(kPacedFrames));
+    for (int i = 0; i < kPacedFrames; ++i) EXPECT_EQ(record.loads[i].frame, i) << "load " << i;
+    ASSERT_GE(record.frames.size(), size_t(kPacedFrames));
+    for (int i = 0; i < kPacedFrames; ++i) EXPECT_EQ(record.frames[i].number, i);
+}
+
+// In the retrace of frame F the program marks the first pixel and colour 1 with F+10,
+// so the image of frame F+1 must carry F+10: what stood at its start.
+int MarkEachRetrace(int, const char* const*) {
+    Registers mode;
+    mode.ax = kModeGraphics256;
+    Int10(mode);
+    for (uint8_t frame = 0; frame < 4; ++frame) {
+        WaitRetrace();
+        uint8_t mark = uint8_t(frame + 10);
+        FrameBuffer()[0] = mark;
+        const uint8_t rgb[6] = {0, 0, 0, mark, mark, mark};
+        LoadDac(rgb, 2);
+    }
+    ClockWaitUntil(5 * kFrame);
+    return 0;
+}
+
+TEST(CrtClock, FrameShowsMemoryAndColoursAsTheyStoodAtItsStart) {
+    HeadlessRun run;
+    run.keepFrames = {-1};
+    RunRecord record = RunHeadless(run, MarkEachRetrace);
+    ASSERT_GE(record.images.size(), 6u);
+    for (int frame = 1; frame <= 4; ++frame) {
+        const FrameImage& image = record.images[frame];
+        ASSERT_EQ(image.number, frame);
+        EXPECT_EQ(image.mode, kModeGraphics256);
+        EXPECT_EQ(image.memory[0], frame - 1 + 10) << "frame " << frame;
+        EXPECT_EQ(image.dac[3], frame - 1 + 10) << "frame " << frame;
+    }
+}
+
+// A first read at a given point of frame 2, and what it sees.
+struct FirstRead {
+    const char* where;
+    int64_t at;
+    bool set;
+    int64_t timeAfter;   // the read takes the time to the next retrace when clear
+};
+
+TEST(CrtClock, FirstReadOfARetraceIsSetAndAnyOtherWaitsForTheNext) {
+    const FirstRead cases[] = {
+        {"frame start", 2 * kFrame, false, RetraceBegins(2)},
+        {"mid frame", 2 * kFrame + 1000, false, RetraceBegins(2)},
+        {"last dot before retrace", RetraceBegins(2) - 1, false, RetraceBegins(2)},
+        {"first dot of retrace", RetraceBegins(2), true, RetraceBegins(2)},
+        {"last dot of retrace", 3 * kFrame - 1, true, 3 * kFrame - 1},
+        {"retrace over, unseen", 3 * kFrame, false, RetraceBegins(3)},
+    };
+    for (const FirstRead& c : cases) {
+        MachineReset(MachineSettings{});
+        ClockWaitUntil(c.at);
+        EXPECT_EQ(RetraceBit(), c.set) << c.where;
+        EXPECT_EQ(ClockDots(), c.timeAfter) << c.where;
+    }
+}
+
+TEST(CrtClock, RetraceIsReportedOnceAndTheReadAfterAClearReadIsSet) {
+    MachineReset(MachineSettings{});
+    ClockWaitUntil(RetraceBegins(3) + 100);
+    EXPECT_TRUE(RetraceBit());
+    EXPECT_FALSE(RetraceBit()) << "the same retrace a second time";
+    EXPECT_EQ(ClockDots(), RetraceBegins(4));
+    EXPECT_TRUE(RetraceBit());
+    EXPECT_EQ(ClockDots(), RetraceBegins(4)) << "a set read takes no time";
+}
+
+TEST(CrtClock, RetraceThatEndedDuringAnotherWaitIsNotReported) {
+    MachineReset(MachineSettings{});
+    EXPECT_FALSE(RetraceBit());
+    ClockWaitUntil(FrameStart(1) + 10);   // e.g. a wait for a key, past the retrace's end
+    EXPECT_FALSE(RetraceBit());
+    EXPECT_EQ(ClockDots(), RetraceBegins(1));
+}
+
+TEST(CrtClock, VirtualWaitShowsEveryFrameStartItPassesOnce) {
+    HeadlessRun run;
+    RunRecord record = RunHeadless(run, [](int, const char* const*) {
+        ClockWaitUntil(3 * kFrame);        // ends on a frame start
+        ClockWaitUntil(3 * kFrame);        // no time passes
+        ClockWaitUntil(kFrame);            // time does not go back
+        ClockWaitUntil(6 * kFrame + 5);
+        return ClockDots() == 6 * kFrame + 5 ? 0 : 1;
+    });
+    EXPECT_EQ(record.exitCode, 0);
+    std::vector<int64_t> numbers;
+    for (const FrameRecord& frame : record.frames) numbers.push_back(frame.number);
+    EXPECT_EQ(numbers, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(CrtClock, RequestedHaltEndsTheNextVirtualWait) {
+    MachineReset(MachineSettings{});
+    MachineRequestHalt(7);
+    try {
+        ClockWaitUntil(kFrame);
+        FAIL() << "the wait returned";
+    } catch (const MachineHalted& halted) {
+        EXPECT_EQ(halted.exitCode, 7);
+        EXPECT_EQ(halted.why, "");
+    }
+    MachineReset(MachineSettings{});
+    EXPECT_NO_THROW(ClockWaitUntil(kFrame)) << "power-on forgets the request";
+}
+
+MachineSettings RealTime() {
+    MachineSettings settings;
+    settings.realTime = true;
+    return settings;
+}
+
+TEST(CrtClockRealTime, WaitForTheBitSeesEachRetraceInALaterFrame) {
+    MachineReset(RealTime());
+    std::vector<int64_t> frames;
+    for (int i = 0; i < 5; ++i) {
+        WaitRetrace();
+        frames.push_back(ClockFrame());
+    }
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GT(frames[i], frames[i - 1]) << "two retraces reported in frame " << frames[i];
+    }
+}
+
+// The thread is descheduled after it woke for a retrace, past the retrace's end.
+TEST(CrtClockRealTime, ReadLateToTheRetraceItSleptForStillSeesIt) {
+    MachineReset(RealTime());
+    WaitRetrace();
+    if (RetraceBit()) GTEST_SKIP() << "descheduled past a whole frame";
+    int64_t frame = (ClockDots() + kRetraceDots) / kFrame - 1;   // the retrace slept for
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    int64_t late = ClockDots();
+    if (late < FrameStart(frame + 1) || late > RetraceBegins(frame + 1) - kDotClockHz / 1000) {
+        GTEST_SKIP() << "the sleep did not end between the two retraces";
+    }
+    EXPECT_TRUE(RetraceBit());
+    EXPECT_LT(ClockDots(), RetraceBegins(frame + 1)) << "the late read did not wait";
+}
+
+TEST(CrtClockRealTime, HaltRequestFromAnotherThreadEndsASleepingWait) {
+    MachineReset(RealTime());
+    std::thread host([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        MachineRequestHalt(4);
+    });
+    int code = -1;
+    try {
+        ClockWaitUntil(ClockDots() + 60 * kDotClockHz);   // a minute, far longer than the test
+    } catch (const MachineHalted& halted) {
+        code = halted.exitCode;
+    }
+    host.join();
+    EXPECT_EQ(code, 4);
+}
+
+}  // namespace
