@@ -25,14 +25,30 @@ struct PlayControl {
     uint16_t EndMode = 0;            // 4: after the last order play on from the first, for ever
 };
 
+constexpr uint16_t kEndModeLoop = 4;   // any other EndMode: silence after the last order
+
+// Finds the fitted devices; prints nothing, leaves interrupts alone.
 void DetectSoundDevices();
+// Levels for channels 1..4, used from the next StartMusic on. Never called: silence.
 void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uint8_t channel4);
+// Reads the module (a name of at most 255 characters, looked for in the current
+// directory, beside the program, then in the data directory), opens the sound line and
+// ends with Sti when playing. A failure writes one line on standard error.
 void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides,
                 uint16_t endMode, std::string_view moduleName);
+// Closes the line, frees the module, ends with Sti; nothing at all when nothing plays.
 void StopMusic();
 
-// How often each operation was called since power-on; for tests of the callers.
+// The device that sounds while playing (after replacement), NoSound otherwise.
+uint16_t PlayingDevice();
+
+// How often each operation was called since PlayerReset; for tests of the callers.
 struct PlayerCalls {
     int detect = 0, setVolumes = 0, start = 0, stop = 0;
 };
 const PlayerCalls& PlayerCallCounts();
+
+// With the PC's power-on (after MachineReset): forgets the counts, the levels, the
+// devices found and a module left playing, without touching the PC, whose reset has
+// already closed the line and emptied the heap.
+void PlayerReset();

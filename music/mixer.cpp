@@ -1,0 +1,80 @@
+// The one user of libxmp: the context, its settings after every start, and the render.
+#include "music/mixer.h"
+
+#include <algorithm>
+#include <xmp.h>
+
+constexpr int kFullChannelVolume = 100;   // xmp_channel_vol's top
+constexpr int32_t kLevelScale = 256;      // channel levels are in 256ths
+constexpr int64_t kSampleSpan = 65536;    // int16 values
+constexpr int kLoopNever = 0;             // xmp_play_buffer: loop for ever
+constexpr int kStopAtFirstEnd = 1;
+
+// The library's context while a module is loaded, else null.
+static xmp_context gContext = nullptr;
+// Render state, set before the line opens and read only by the renderer.
+static int gLevels = 256;
+static int gLoopArgument = kLoopNever;
+static int32_t gMasterLevel = 0;   // the loudest channel level; the others relative to it
+static bool gEnded = false;        // the song ended and no loop was asked for
+
+bool MixerLoad(const uint8_t* image, uint32_t bytes) {
+    gContext = xmp_create_context();
+    if (gContext == nullptr) return false;
+    if (xmp_load_module_from_memory(gContext, image, long(bytes)) != 0) {
+        xmp_free_context(gContext);
+        gContext = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// The library holds volumes only in hundredths: the loudest channel is played at full
+// volume and scaled exactly on output; the others keep their share of it.
+static void SetChannelLevels(const uint8_t* levels) {
+    gMasterLevel = *std::max_element(levels, levels + kChannels);
+    for (int channel = 0; channel < kChannels; ++channel) {
+        int share = gMasterLevel == 0 ? 0 : (levels[channel] * kFullChannelVolume + gMasterLevel / 2) / gMasterLevel;
+        xmp_channel_vol(gContext, channel, share);
+    }
+}
+
+void MixerStart(const MixSettings& settings) {
+    xmp_start_player(gContext, int(settings.rate), XMP_FORMAT_MONO);
+    // The start resets these, and the library's tracker guess changes how effects read.
+    xmp_set_player(gContext, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
+    xmp_set_player(gContext, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+    xmp_set_player(gContext, XMP_PLAYER_MIX, 0);
+    xmp_set_player(gContext, XMP_PLAYER_DSP, 0);
+    SetChannelLevels(settings.channelLevels);
+    gLevels = settings.levels;
+    gLoopArgument = settings.loopForever ? kLoopNever : kStopAtFirstEnd;
+    gEnded = false;
+}
+
+int16_t QuantiseSample(int32_t sample, int levels) {
+    int64_t lowest = -(levels / 2), highest = levels - 1 - levels / 2;
+    // Arithmetic shift: rounds to the nearest step, halves upward.
+    int64_t step = (int64_t(sample) * levels + kSampleSpan / 2) >> 16;
+    step = std::clamp(step, lowest, highest);
+    return int16_t(step * kSampleSpan / levels);
+}
+
+static void Silence(int16_t* out, int count) { std::fill(out, out + count, int16_t(0)); }
+
+void MixerRender(int16_t* out, int count) {
+    if (gEnded) return Silence(out, count);
+    int result = xmp_play_buffer(gContext, out, count * int(sizeof *out), gLoopArgument);
+    gEnded = result != 0;
+    // The buffer that meets the song's end still holds its last stretch, padded with silence.
+    if (result != 0 && result != -XMP_END) return Silence(out, count);
+    for (int i = 0; i < count; ++i) out[i] = QuantiseSample(out[i] * gMasterLevel / kLevelScale, gLevels);
+}
+
+void MixerEnd() {
+    if (gContext == nullptr) return;
+    xmp_end_player(gContext);
+    xmp_release_module(gContext);
+    xmp_free_context(gContext);
+    gContext = nullptr;
+}

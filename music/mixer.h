@@ -1,0 +1,26 @@
+// The library's player behind the sound line: one module at a time, the four channels
+// mixed to mono without interpolation, scaled by the channel levels and brought to the
+// output levels of the device.
+// Order: MixerLoad, MixerStart, then MixerRender from the sound line, MixerEnd after
+// the line is closed.
+#pragma once
+#include <cstdint>
+
+constexpr int kChannels = 4;
+
+struct MixSettings {
+    uint32_t rate = 0;                       // within the library's range
+    int levels = 256;                        // distinct output values of the device
+    bool loopForever = false;                // else silence after the song's end
+    uint8_t channelLevels[kChannels] = {};   // a note sounds at its volume x level / 256
+};
+
+// Hands the prepared copy to the library; false (and nothing held) when it refuses it.
+bool MixerLoad(const uint8_t* image, uint32_t bytes);
+void MixerStart(const MixSettings& settings);
+// The sound line's renderer: `count` samples of the module's next stretch.
+void MixerRender(int16_t* out, int count);
+void MixerEnd();
+
+// The output value nearest to `sample` among `levels` evenly spaced ones, 0 among them.
+int16_t QuantiseSample(int32_t sample, int levels);

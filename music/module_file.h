@@ -1,0 +1,21 @@
+// Finding the module file and reading it into the PC's heap.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr size_t kModuleNameMax = 255;   // the driver's longest name
+
+// An absolute name as given; a relative one from the current directory, else beside
+// the program, else in the installed data directory. Empty when none can be opened.
+std::string FindModuleFile(std::string_view name);
+
+struct ModuleRead {
+    uint16_t status = 0;        // kStatusPlaying, kStatusFileError or kStatusOutOfMemory
+    uint8_t* image = nullptr;   // a heap block (HeapTake) of `bytes`, owned by the caller
+    uint32_t bytes = 0;
+};
+
+// Reads exactly the bytes the header counts, never more. On failure nothing is held
+// and one line on standard error says what failed.
+ModuleRead ReadModuleFile(std::string_view name);

@@ -1,0 +1,118 @@
+// The four operations of the player and the state they share between calls.
+#include "player.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <xmp.h>
+#include "music/devices.h"
+#include "music/mixer.h"
+#include "music/module_file.h"
+#include "music/module_image.h"
+#include "pc/heap.h"
+#include "pc/interrupt_flag.h"
+#include "pc/sound_out.h"
+
+// What DetectSoundDevices found.
+static FittedDevices gFitted = SpeakerOnly();
+// The levels of the last SetChannelVolumes; all 0 until it is called.
+static uint8_t gChannelLevels[kChannels] = {};
+// While playing: the device that sounds and the module's heap block; else NoSound, null.
+static uint16_t gPlayingDevice = NoSound;
+static uint8_t* gModuleImage = nullptr;
+// Calls since PlayerReset.
+static PlayerCalls gCalls;
+
+static void ForgetPlayback() {
+    gPlayingDevice = NoSound;
+    gModuleImage = nullptr;
+    MixerEnd();
+}
+
+void PlayerReset() {
+    ForgetPlayback();
+    gFitted = SpeakerOnly();
+    std::fill(gChannelLevels, gChannelLevels + kChannels, uint8_t(0));
+    gCalls = PlayerCalls{};
+}
+
+// The PC was powered on under a playing module when its line is closed: the heap block
+// is gone with it, so the playback is only forgotten.
+static bool Playing() {
+    if (gPlayingDevice != NoSound && SoundRate() == 0) ForgetPlayback();
+    return gPlayingDevice != NoSound;
+}
+
+void DetectSoundDevices() {
+    ++gCalls.detect;
+    gFitted = ProbeSoundDevices();
+}
+
+void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uint8_t channel4) {
+    ++gCalls.setVolumes;
+    gChannelLevels[0] = channel1;
+    gChannelLevels[1] = channel2;
+    gChannelLevels[2] = channel3;
+    gChannelLevels[3] = channel4;
+}
+
+static uint32_t RateInRange(uint16_t rate) {
+    uint32_t played = std::clamp<uint32_t>(rate, XMP_MIN_SRATE, XMP_MAX_SRATE);
+    if (played != rate) {
+        std::fprintf(stderr, "music: a rate of %u Hz is outside %d..%d Hz; playing at %u Hz\n", unsigned(rate),
+                     XMP_MIN_SRATE, XMP_MAX_SRATE, unsigned(played));
+    }
+    return played;
+}
+
+static MixSettings SettingsFor(uint16_t device, uint32_t rate, uint16_t endMode) {
+    MixSettings settings;
+    settings.rate = rate;
+    settings.levels = OutputLevels(device, rate);
+    settings.loopForever = endMode == kEndModeLoop;
+    std::copy(gChannelLevels, gChannelLevels + kChannels, settings.channelLevels);
+    return settings;
+}
+
+// Status of loading the module into the library; the heap block is held when playing.
+static uint16_t LoadModule(std::string_view moduleName, bool skipVolumeSlides) {
+    ModuleRead read = ReadModuleFile(moduleName);
+    if (read.status != kStatusPlaying) return read.status;
+    PrepareModuleImage(read.image, read.bytes, skipVolumeSlides);
+    if (!MixerLoad(read.image, read.bytes)) {
+        std::fprintf(stderr, "music: %.*s: not a module the player can read; playing no music\n",
+                     int(moduleName.size()), moduleName.data());
+        HeapGive(read.image);
+        return kStatusFileError;
+    }
+    gModuleImage = read.image;
+    return kStatusPlaying;
+}
+
+void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides,
+                uint16_t endMode, std::string_view moduleName) {
+    ++gCalls.start;
+    if (Playing()) {
+        control.Status = kStatusAlreadyPlaying;
+        return;
+    }
+    control.Status = LoadModule(moduleName, skipVolumeSlides != 0);
+    if (control.Status != kStatusPlaying) return;
+    uint32_t played = RateInRange(rate);
+    gPlayingDevice = DeviceToUse(device, gFitted);
+    MixerStart(SettingsFor(gPlayingDevice, played, endMode));
+    SoundStart(played, MixerRender);
+    Sti();
+}
+
+void StopMusic() {
+    ++gCalls.stop;
+    if (!Playing()) return;
+    SoundStop();
+    HeapGive(gModuleImage);
+    ForgetPlayback();
+    Sti();
+}
+
+uint16_t PlayingDevice() { return Playing() ? gPlayingDevice : NoSound; }
+
+const PlayerCalls& PlayerCallCounts() { return gCalls; }
