@@ -49,8 +49,10 @@ static int64_t SteadyNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
 }
 
+// Rounded up, so that the clock reads at least `dots` at that instant.
 static SteadyClock::time_point InstantOf(int64_t dots) {
-    int64_t nanos = gPowerOnNanos.load() + dots * kNanosPerDotNumerator / kNanosPerDotDenominator;
+    int64_t sinceOn = (dots * kNanosPerDotNumerator + kNanosPerDotDenominator - 1) / kNanosPerDotDenominator;
+    int64_t nanos = gPowerOnNanos.load() + sinceOn;
     return SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(std::chrono::nanoseconds(nanos)));
 }
 
@@ -129,14 +131,16 @@ static void RealWaitUntil(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
     }
 }
 
-void ClockWaitUntil(int64_t dots) {
+static void Wait(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
     MachineHaltIfRequested();
     if (gRealTime) {
-        RealWaitUntil(dots, false, 0);
+        RealWaitUntil(dots, wakeEnds, seenWakes);
     } else {
         VirtualWaitUntil(dots);
     }
 }
+
+void ClockWaitUntil(int64_t dots) { Wait(dots, false, 0); }
 
 void ClockWake() {
     std::lock_guard lock(gWakeMutex);
@@ -149,14 +153,7 @@ uint64_t ClockWakes() {
     return gWakes;
 }
 
-void ClockWaitForWake(uint64_t seenWakes, int64_t dots) {
-    MachineHaltIfRequested();
-    if (gRealTime) {
-        RealWaitUntil(dots, true, seenWakes);
-    } else {
-        VirtualWaitUntil(dots);
-    }
-}
+void ClockWaitForWake(uint64_t seenWakes, int64_t dots) { Wait(dots, true, seenWakes); }
 
 // The report-once rule. A retrace is reported to the first read made while it lasts.
 // In real time the thread may wake late from its sleep for a retrace; the read then
