@@ -123,6 +123,7 @@ TEST(ConsoleReadInteger, ReadsTypedLines) {
         {"  -1\r", -1},
         {"\r12\r", 12},                 // an empty line does not end the input
         {" \r \t\r$1F\r", 31},
+        {"\x1b\x01" "5\r", 5},          // control characters before the number are skipped
         {"129\b\b34\r", 134},           // Backspace takes back what was typed
         {"\b\b7\r", 7},                 // and does nothing on an empty line
         {"12 34\r", 12},
