@@ -1,0 +1,98 @@
+// The sound menu and its rate prompt.
+#include "driver/sound_menu.h"
+
+#include "driver/credit.h"
+#include "music/player.h"
+#include "pc/bios_keyboard.h"
+#include "pc/console.h"
+#include "pc/interrupt_flag.h"
+
+constexpr uint8_t kKeyEscapeChar = 27;
+constexpr uint8_t kKeySkipChar = '+';
+constexpr uint8_t kExtendedKeyPrefix = 0;   // an extended key's first byte; its scan code follows
+constexpr uint16_t kRateLow = 10000;
+constexpr uint16_t kRateHigh = 20000;
+
+uint8_t LastKey = 0;
+
+// The fifth character of the title is code page 437's inverted exclamation mark.
+static constexpr std::string_view kMenuLines[] = {
+    "KRET\xAD" "X Intro",
+    "------------",
+    "",
+    "F1 -PC Speaker     (10000 kHz)",
+    "F2 -PC Speaker     (20000 kHz)",
+    "F3 -SoundBlaster   (10000 kHz)",
+    "F4 -SoundBlaster   (20000 kHz)",
+    "F5 -D/A Wandler    (10000 kHz)",
+    "F6 -D/A Wandler    (20000 kHz)",
+    "F7 -Disney Source  (10000 kHz)",
+    "F8 -Disney Source  (20000 kHz)",
+    "F9 -PC Speaker     (????? kHz)",
+    "F10-SoundBlaster   (????? kHz)",
+    "ESC-No Sound",
+    "",
+    "Press F1-F10 or ESC...",
+};
+
+// F1..F10 in scan code order.
+static constexpr MenuEntry kFunctionKeyEntries[] = {
+    {kDeviceSpeaker, kRateLow, ""},
+    {kDeviceSpeaker, kRateHigh, ""},
+    {kDeviceSoundBlaster, kRateLow, ""},
+    {kDeviceSoundBlaster, kRateHigh, ""},
+    {kDeviceDacLpt1, kRateLow, ""},
+    {kDeviceDacLpt1, kRateHigh, ""},
+    {kDeviceDisneyLpt1, kRateLow, ""},
+    {kDeviceDisneyLpt1, kRateHigh, ""},
+    {kDeviceSpeaker, 0, "Enter Sample-Frequence (<=44000 kHz): "},
+    {kDeviceSoundBlaster, 0, "Enter Sample-Frequence (<=20000 kHz): "},
+};
+
+static bool IsFunctionKeyScan(uint8_t scan) { return scan >= kScanF1 && scan <= kScanF10; }
+
+void WriteSoundMenu() {
+    ConsoleClear();
+    for (std::string_view line : kMenuLines) ConsoleWriteLine(line);
+}
+
+MenuEntry MenuEntryFor(uint8_t lastKey) {
+    if (!IsFunctionKeyScan(lastKey)) return {NoSound, 0, ""};
+    return kFunctionKeyEntries[lastKey - kScanF1];
+}
+
+static void SkipIntro() {
+    ConsoleClear();
+    ConsoleWriteLine(kCreditLine);
+    ConsoleWriteLine("Intro skipped !!!");
+    Sti();
+}
+
+// The typed rate keeps its low 16 bits; the limit the prompt names is not enforced.
+static uint16_t ReadRate(std::string_view prompt) {
+    ConsoleWriteLine("");
+    ConsoleWrite(prompt);
+    ConsoleFlush();
+    return uint16_t(ConsoleReadInteger());
+}
+
+std::optional<SoundChoice> RunSoundMenu() {
+    bool waiting = true;
+    while (waiting) {
+        LastKey = ConsoleReadKey();
+        if (LastKey == kKeyEscapeChar) {
+            waiting = false;
+        } else if (LastKey == kKeySkipChar) {
+            SkipIntro();
+            return std::nullopt;
+        } else if (LastKey == kExtendedKeyPrefix) {
+            // The scan code is never taken for Esc or '+'.
+            LastKey = ConsoleReadKey();
+            waiting = !IsFunctionKeyScan(LastKey);
+        }
+    }
+    const MenuEntry entry = MenuEntryFor(LastKey);
+    SoundChoice choice{entry.device, entry.rate};
+    if (!entry.prompt.empty()) choice.rate = ReadRate(entry.prompt);
+    return choice;
+}

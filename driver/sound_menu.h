@@ -1,0 +1,31 @@
+// The text-mode sound menu: one key picks the output device and the rate, Esc picks
+// no sound, '+' skips the intro. Runs after DetectSoundDevices, with interrupts off.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+struct SoundChoice {
+    uint16_t device = 0;   // in the player's numbering; NoSound for no music
+    uint16_t rate = 0;     // Hz; not set with NoSound
+};
+
+// The last byte read from the keyboard: a character, or after a 0 the scan code.
+extern uint8_t LastKey;
+
+// Clears the console and writes the menu, one line each.
+void WriteSoundMenu();
+
+// Waits for a menu key. Empty when the intro was skipped: the skip screen is written
+// and interrupts are enabled, and the caller ends the program with exit code 1.
+std::optional<SoundChoice> RunSoundMenu();
+
+// What a menu entry selects; prompt is empty where the rate is fixed.
+struct MenuEntry {
+    uint16_t device;
+    uint16_t rate;
+    std::string_view prompt;
+};
+
+// The entry of the key that ended the menu loop: Esc (27) or an F1..F10 scan code.
+MenuEntry MenuEntryFor(uint8_t lastKey);
