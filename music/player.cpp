@@ -28,18 +28,22 @@ static void ForgetPlayback() {
     MixerEnd();
 }
 
-void PlayerReset() {
-    ForgetPlayback();
-    gFitted = SpeakerOnly();
-    std::fill(gChannelLevels, gChannelLevels + kChannels, uint8_t(0));
-    gCalls = PlayerCalls{};
-}
-
 // The PC was powered on under a playing module when its line is closed: the heap block
 // is gone with it, so the playback is only forgotten.
 static bool Playing() {
     if (gPlayingDevice != NoSound && SoundRate() == 0) ForgetPlayback();
     return gPlayingDevice != NoSound;
+}
+
+void PlayerReset() {
+    if (Playing()) {
+        SoundStop();
+        HeapGive(gModuleImage);
+    }
+    ForgetPlayback();
+    gFitted = SpeakerOnly();
+    std::fill(gChannelLevels, gChannelLevels + kChannels, uint8_t(0));
+    gCalls = PlayerCalls{};
 }
 
 void DetectSoundDevices() {

@@ -48,7 +48,8 @@ struct PlayerCalls {
 };
 const PlayerCalls& PlayerCallCounts();
 
-// With the PC's power-on (after MachineReset): forgets the counts, the levels, the
-// devices found and a module left playing, without touching the PC, whose reset has
-// already closed the line and emptied the heap.
+// For the host, after MachineReset: forgets the counts, the levels and the devices
+// found. A module left playing is dropped: after a power-on only forgotten (the reset
+// closed the line and emptied the heap), else stopped without touching the interrupt
+// flag. The player also notices a power-on by itself, at its next call.
 void PlayerReset();

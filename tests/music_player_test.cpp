@@ -1,0 +1,175 @@
+// The player's start and stop: the statuses, what is read and held, the interrupt flag,
+// the search for the file, and a PC reset under a playing module.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include "music/player.h"
+#include "music_test_modules.h"
+#include "pc/heap.h"
+#include "pc/interrupt_flag.h"
+#include "pc/sound_out.h"
+
+namespace fs = std::filesystem;
+using namespace music_test;
+
+namespace {
+
+using MusicPlayer = PlayerTest;
+
+struct Cut {
+    const char* what;
+    size_t keep;   // bytes of the file kept, from the start
+    uint16_t status;
+};
+
+TEST_F(MusicPlayer, FileCutShortIsAFileError) {
+    const std::vector<uint8_t> whole = OneNote();
+    const Cut cuts[] = {
+        {"empty", 0, kStatusFileError},
+        {"inside the header", 1000, kStatusFileError},
+        {"header only", kHeader, kStatusFileError},
+        {"inside the patterns", kHeader + 500, kStatusFileError},
+        {"inside the samples", whole.size() - 1, kStatusFileError},
+        {"whole", whole.size(), kStatusPlaying},
+    };
+    for (const Cut& cut : cuts) {
+        std::string path = Put("cut.mod", std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut.keep)));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Start(path), cut.status) << cut.what;
+        std::string said = testing::internal::GetCapturedStderr();
+        if (cut.status == kStatusFileError) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << cut.what << ": " << said;
+            EXPECT_EQ(HeapTaken(), 0u) << cut.what;
+        }
+        StopMusic();
+    }
+}
+
+TEST_F(MusicPlayer, MissingFileSaysWhichOnOneLine) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start((dir_ / "no such.mod").string()), kStatusFileError);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no such.mod"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(SoundRate(), 0u);
+}
+
+TEST_F(MusicPlayer, UnknownSignatureStillPlays) {
+    std::vector<uint8_t> module = OneNote();
+    std::copy_n("KX!?", 4, &module[1080]);
+    EXPECT_EQ(Start(Put("odd.mod", module)), kStatusPlaying);
+    EXPECT_GT(Rms(Pull(0.5)), 1000.0);
+}
+
+TEST_F(MusicPlayer, SecondStartLeavesTheFirstPlaying) {
+    std::string path = Put("one.mod", OneNote());
+    ASSERT_EQ(Start(path, kDeviceSoundBlaster, 10000), kStatusPlaying);
+    PlayControl control;
+    StartMusic(control, kDeviceSpeaker, 20000, 0, kEndModeLoop, path);
+    EXPECT_EQ(control.Status, kStatusAlreadyPlaying);
+    EXPECT_EQ(SoundRate(), 10000u);
+    EXPECT_EQ(PlayingDevice(), kDeviceSoundBlaster);
+}
+
+// Only the bytes the header counts are read: a long tail does not need heap.
+TEST_F(MusicPlayer, HeapHoldsExactlyTheModule) {
+    std::vector<uint8_t> module = OneNote();
+    std::vector<uint8_t> withTail = module;
+    withTail.resize(module.size() + 300000, 0x55);
+    std::string path = Put("tail.mod", withTail);
+    struct HeapCase {
+        uint32_t heapBytes;
+        uint16_t status;
+    };
+    for (HeapCase c : {HeapCase{uint32_t(module.size()), kStatusPlaying},
+                       HeapCase{uint32_t(module.size() - 1), kStatusOutOfMemory}, HeapCase{0, kStatusOutOfMemory}}) {
+        MachineSettings settings;
+        settings.heapBytes = c.heapBytes;
+        PowerOn(settings);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Start(path), c.status) << c.heapBytes << " bytes of heap";
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(HeapTaken(), c.status == kStatusPlaying ? module.size() : 0u) << c.heapBytes;
+        StopMusic();
+        EXPECT_EQ(HeapTaken(), 0u) << "after StopMusic";
+    }
+}
+
+// The name is taken whole up to 255 characters: "./" steps make a long name of a short path.
+TEST_F(MusicPlayer, NamesUpTo255Characters) {
+    Put("m.mod", OneNote());
+    Put("mm.mod", OneNote());
+    fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    for (size_t length : {size_t(254), size_t(255), size_t(256), size_t(400)}) {
+        std::string base = length % 2 ? "m.mod" : "mm.mod";
+        std::string name;
+        while (name.size() + base.size() < length) name += "./";
+        name += base;
+        ASSERT_EQ(name.size(), length);
+        testing::internal::CaptureStderr();
+        uint16_t status = Start(name);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, length <= 255 ? kStatusPlaying : kStatusFileError) << length << " characters";
+        StopMusic();
+    }
+    fs::current_path(before);
+}
+
+TEST_F(MusicPlayer, InterruptsEnabledOnlyWhenPlaybackStartsOrStops) {
+    std::string path = Put("one.mod", OneNote());
+    Cli();
+    testing::internal::CaptureStderr();
+    Start((dir_ / "missing.mod").string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(InterruptsEnabled()) << "a failed start";
+    StopMusic();
+    EXPECT_FALSE(InterruptsEnabled()) << "a stop with nothing playing";
+    ASSERT_EQ(Start(path), kStatusPlaying);
+    EXPECT_TRUE(InterruptsEnabled()) << "a start that plays";
+    Cli();
+    StopMusic();
+    EXPECT_TRUE(InterruptsEnabled()) << "a stop of playing music";
+    EXPECT_EQ(SoundRate(), 0u);
+    EXPECT_EQ(PlayingDevice(), NoSound);
+}
+
+TEST_F(MusicPlayer, StopWithNothingPlayingChangesNothing) {
+    std::string path = Put("one.mod", OneNote());
+    StopMusic();
+    StopMusic();
+    EXPECT_EQ(PlayerCallCounts().stop, 2);
+    EXPECT_EQ(Start(path), kStatusPlaying) << "a start after idle stops";
+}
+
+// A relative name missing here is found beside the program; an absolute one is used as given.
+TEST_F(MusicPlayer, RelativeNameFoundBesideTheProgram) {
+    fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "music_beside_test.mod";
+    WriteBytes(beside, OneNote());
+    fs::create_directories(dir_);
+    fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_EQ(Start("music_beside_test.mod"), kStatusPlaying);
+    StopMusic();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start((dir_ / "music_beside_test.mod").string()), kStatusFileError);
+    testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    fs::remove(beside);
+}
+
+// A reset of the PC under playing music closes the line and empties the heap; the
+// player notices and starts afresh instead of claiming it still plays.
+TEST_F(MusicPlayer, PowerOnUnderPlayingMusic) {
+    std::string path = Put("one.mod", OneNote());
+    ASSERT_EQ(Start(path), kStatusPlaying);
+    MachineReset(MachineSettings{});
+    EXPECT_EQ(PlayingDevice(), NoSound);
+    EXPECT_EQ(Start(path), kStatusPlaying);
+    EXPECT_EQ(HeapTaken(), OneNote().size());
+    PlayerReset();
+    EXPECT_EQ(PlayerCallCounts().start, 0);
+    EXPECT_EQ(PlayingDevice(), NoSound);
+}
+
+}  // namespace
