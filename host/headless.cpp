@@ -7,6 +7,7 @@
 #include <utility>
 #include "pc/bios_video.h"
 #include "pc/console.h"
+#include "pc/crt_clock.h"
 #include "pc/host_link.h"
 #include "pc/memory.h"
 #include "pc/sound_out.h"
@@ -45,6 +46,13 @@ FrameImage ImageOf(const ShownFrame& frame) {
 void CollectSound() {
     SoundTake(Record->sound);
     if (const uint32_t rate = SoundRate(); rate != 0) Record->soundRate = rate;
+}
+
+// A program that ends leaves its last picture on the screen: the next frame start shows
+// it (the credit line after the show, say), unless that frame is past the limit.
+void ShowClosingFrame() {
+    const int64_t next = ClockFrame() + 1;
+    if (next < Run->frameLimit) ClockWaitUntil(next * kDotsPerFrame);
 }
 
 std::vector<const char*> ArgumentVector(const std::vector<std::string>& args) {
@@ -89,6 +97,7 @@ RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program) {
         MachineReset(settings);
         for (const ScriptedKey& scripted : run.keys) KeyPressAtFrame(scripted.frame, scripted.key);
         record.exitCode = program(int(argv.size()) - 1, argv.data());
+        ShowClosingFrame();
     } catch (const MachineHalted& halted) {
         record.exitCode = halted.exitCode;
         record.error = halted.why;

@@ -1,6 +1,14 @@
 // The headless host: runs a program on the stand-in PC in virtual time, with keys
 // from a script, and keeps a record of what the PC showed and played.
 // Used by the tests and by kretox-capture.
+//
+// RunHeadless resets the PC (always in virtual time, whatever machine.realTime says),
+// schedules the keys, runs the program with argv[0] = "kretox-intro" and the given
+// arguments, and records every frame shown from power-on (frame 0) on. When the program
+// returns, the next frame start is shown too, so the record ends with what the program
+// left on the screen. A halt by the PC (the key script ran out, exit code 2) or by the
+// frame limit (exit code 2) ends the run with `error` saying why. Runs are repeatable:
+// the same run gives the same record. One run at a time, on one thread.
 #pragma once
 #include <cstdint>
 #include <string>
