@@ -161,12 +161,18 @@ std::vector<std::pair<int64_t, bool>> gInterrupts;
 
 void SampleInterrupts(const FrameImage& image, void*) { gInterrupts.push_back({image.number, InterruptsEnabled()}); }
 
+// The whole intro, with the player's counts starting from this run.
+int FreshIntro(int argc, const char* const* argv) {
+    PlayerReset();
+    return IntroMain(argc, argv);
+}
+
 TEST(SoundMenu, PlusSkipsTheIntro) {
     gInterrupts.clear();
     HeadlessRun run;
     run.keys = Then(Typed(";A"), {{1, Key{43, 0}}, {5, KeyForChar('+')}});
     run.frameSink = SampleInterrupts;
-    const RunRecord record = RunHeadless(run, IntroMain);
+    const RunRecord record = RunHeadless(run, FreshIntro);
     EXPECT_EQ(record.error, "");
     EXPECT_EQ(record.exitCode, 1);
     EXPECT_EQ(record.textLines, (std::vector<std::string>{std::string(kCreditLine), "Intro skipped !!!"}));
