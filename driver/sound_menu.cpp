@@ -1,13 +1,14 @@
 // The sound menu and its rate prompt.
 #include "driver/sound_menu.h"
 
+#include <string_view>
+
 #include "driver/credit.h"
 #include "music/player.h"
 #include "pc/bios_keyboard.h"
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"
 
-constexpr uint8_t kKeyEscapeChar = 27;
 constexpr uint8_t kKeySkipChar = '+';
 constexpr uint8_t kExtendedKeyPrefix = 0;   // an extended key's first byte; its scan code follows
 constexpr uint16_t kRateLow = 10000;
@@ -35,6 +36,13 @@ static constexpr std::string_view kMenuLines[] = {
     "Press F1-F10 or ESC...",
 };
 
+// What a menu entry selects; the prompt is empty where the rate is fixed.
+struct MenuEntry {
+    uint16_t device;
+    uint16_t rate;
+    std::string_view prompt;
+};
+
 // F1..F10 in scan code order.
 static constexpr MenuEntry kFunctionKeyEntries[] = {
     {kDeviceSpeaker, kRateLow, ""},
@@ -56,7 +64,8 @@ void WriteSoundMenu() {
     for (std::string_view line : kMenuLines) ConsoleWriteLine(line);
 }
 
-MenuEntry MenuEntryFor(uint8_t lastKey) {
+// The entry of the key that ended the menu loop: Esc, or an F1..F10 scan code.
+static MenuEntry MenuEntryFor(uint8_t lastKey) {
     if (!IsFunctionKeyScan(lastKey)) return {NoSound, 0, ""};
     return kFunctionKeyEntries[lastKey - kScanF1];
 }
@@ -80,7 +89,7 @@ std::optional<SoundChoice> RunSoundMenu() {
     bool waiting = true;
     while (waiting) {
         LastKey = ConsoleReadKey();
-        if (LastKey == kKeyEscapeChar) {
+        if (LastKey == kKeyEsc.ascii) {
             waiting = false;
         } else if (LastKey == kKeySkipChar) {
             SkipIntro();

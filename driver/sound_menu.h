@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 struct SoundChoice {
     uint16_t device = 0;   // in the player's numbering; NoSound for no music
@@ -19,13 +18,3 @@ void WriteSoundMenu();
 // Waits for a menu key. Empty when the intro was skipped: the skip screen is written
 // and interrupts are enabled, and the caller ends the program with exit code 1.
 std::optional<SoundChoice> RunSoundMenu();
-
-// What a menu entry selects; prompt is empty where the rate is fixed.
-struct MenuEntry {
-    uint16_t device;
-    uint16_t rate;
-    std::string_view prompt;
-};
-
-// The entry of the key that ended the menu loop: Esc (27) or an F1..F10 scan code.
-MenuEntry MenuEntryFor(uint8_t lastKey);
