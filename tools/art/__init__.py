@@ -1,0 +1,1 @@
+"""The art of the intro's two pictures, drawn procedurally."""

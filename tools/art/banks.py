@@ -1,0 +1,71 @@
+"""The stone banks beside the floor: slabs of grey stone laid in the floor's perspective,
+with mortar joints, bevelled edges and a speckled face."""
+import math
+
+from art.geometry import BAND_FIRST_ROW, BANK_LAST_ROW, perspective_u
+
+# Rows where a course of slabs begins; courses deepen towards the viewer.
+COURSE_STARTS = [BAND_FIRST_ROW, 58, 60, 62, 65, 68, 72, 76, 81, 87, 93]
+SLAB_CELLS = 3.0                # a slab's width in floor cell columns
+MORTAR = 67
+EDGE_LIGHT, EDGE_DARK = 76, 69
+FACES = [71, 72, 73, 74]
+SPECK_LIGHT, SPECK_DARK = 7, 8
+KERB = 8                        # shadow where the bank meets the floor
+
+
+def _noise(x, y, salt):
+    h = (x * 374761393 + y * 668265263 + salt * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return (h ^ (h >> 16)) & 0xFFFF
+
+
+def _course(y):
+    k = 0
+    while k + 1 < len(COURSE_STARTS) and COURSE_STARTS[k + 1] <= y:
+        k += 1
+    return k
+
+
+def _course_rows(k):
+    last = COURSE_STARTS[k + 1] - 1 if k + 1 < len(COURSE_STARTS) else BANK_LAST_ROW
+    return COURSE_STARTS[k], last
+
+
+def _slab(x, y, k):
+    """Slab number along the course and the pixel's place in it: 0 at the left joint."""
+    stagger = 0.5 if k % 2 else 0.0
+    position = perspective_u(x, y) / SLAB_CELLS + stagger
+    return math.floor(position), position - math.floor(position)
+
+
+def _face(x, y, slab, k):
+    base = FACES[_noise(slab, k, 1) % len(FACES)]
+    grain = _noise(x, y, 2)
+    if grain < 2400:
+        return SPECK_DARK
+    if grain > 63000:
+        return SPECK_LIGHT
+    if grain % 5 == 0:
+        return base - 1
+    if grain % 7 == 0:
+        return base + 1
+    return base
+
+
+def stone_index(x, y, open_left, open_right):
+    """Index of a bank pixel; open_left..open_right is the band or floor on that row."""
+    if x == open_left - 1 or x == open_right + 1:
+        return KERB
+    k = _course(y)
+    top, bottom = _course_rows(k)
+    slab, within = _slab(x, y, k)
+    left_neighbour, _ = _slab(x - 1, y, k)
+    right_neighbour, _ = _slab(x + 1, y, k)
+    if y == top or left_neighbour != slab:
+        return MORTAR
+    if y == top + 1 or within < 0.12:
+        return EDGE_LIGHT
+    if y == bottom or right_neighbour != slab:
+        return EDGE_DARK
+    return _face(x, y, slab, k)

@@ -1,0 +1,59 @@
+"""Letters as pen strokes: centre lines made of straight pieces and elliptic arcs, filled
+by a round pen. One stroke set serves both the small glyphs and the large logo."""
+import math
+
+ARC_PIECES_PER_TURN = 64
+
+
+def line(*points):
+    """A polyline through the given (x, y) points."""
+    return list(points)
+
+
+def dot(x, y):
+    return [(x, y)]
+
+
+def arc(cx, cy, rx, ry, start, end):
+    """Elliptic arc in screen angles (degrees; 0 right, 90 down), start < end."""
+    pieces = max(2, math.ceil(ARC_PIECES_PER_TURN * (end - start) / 360))
+    return [(cx + rx * math.cos(math.radians(start + (end - start) * k / pieces)),
+             cy + ry * math.sin(math.radians(start + (end - start) * k / pieces)))
+            for k in range(pieces + 1)]
+
+
+def ring(cx, cy, rx, ry):
+    return arc(cx, cy, rx, ry, 0, 360)
+
+
+def transform(strokes, scale_x, scale_y, dx, dy):
+    return [[(x * scale_x + dx, y * scale_y + dy) for x, y in path] for path in strokes]
+
+
+def _segment_distance(px, py, ax, ay, bx, by):
+    vx, vy = bx - ax, by - ay
+    length = vx * vx + vy * vy
+    t = 0.0 if length == 0 else max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / length))
+    ex, ey = ax + t * vx - px, ay + t * vy - py
+    return math.sqrt(ex * ex + ey * ey)
+
+
+def _segments(strokes):
+    for path in strokes:
+        if len(path) == 1:
+            yield path[0] + path[0]
+        for a, b in zip(path, path[1:]):
+            yield a + b
+
+
+def fill(strokes, pen, width, height):
+    """The set of pixels (x, y) of a width x height window whose centres lie within pen of
+    a centre line."""
+    segments = list(_segments(strokes))
+    inside = set()
+    for y in range(height):
+        for x in range(width):
+            px, py = x + 0.5, y + 0.5
+            if any(_segment_distance(px, py, *s) <= pen for s in segments):
+                inside.add((x, y))
+    return inside
