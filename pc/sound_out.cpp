@@ -79,6 +79,11 @@ void SoundLineAdvance(int64_t dots) {
     }
 }
 
+int64_t SoundOpenedAt() {
+    std::lock_guard lock(gLineMutex);
+    return gOpenedAt;
+}
+
 void SoundTake(std::vector<int16_t>& out) {
     std::lock_guard lock(gLineMutex);
     out.insert(out.end(), gPending.begin(), gPending.end());

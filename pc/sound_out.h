@@ -20,3 +20,6 @@ void SoundPull(int16_t* out, int count);   // real-time hosts, any thread
 // Virtual time: samples made for the time that has passed since the line opened,
 // moved into `out` (appended). The line makes them as the clock moves.
 void SoundTake(std::vector<int16_t>& out);
+// Virtual time: when the line was last opened, in dots (kretox-capture puts the
+// sound on the show's time line with it).
+int64_t SoundOpenedAt();
