@@ -1,0 +1,40 @@
+// Video through the ffmpeg program: raw RGB frames are piped to one ffmpeg, which
+// encodes the pictures; once the run is over and its sound is known, a second ffmpeg
+// puts the sound beside the pictures without encoding them again.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct VideoFormat {
+    const char* extension;                 // lower case, with the dot
+    std::vector<std::string> pictureArgs;  // encoder options for the pictures
+    std::vector<std::string> soundArgs;    // encoder options for the sound; empty: none
+};
+
+// The format for a file name by its extension; nullptr when there is none.
+const VideoFormat* VideoFormatFor(const std::string& path);
+// The extensions known, for messages: ".mp4, .mkv, ...".
+std::string VideoExtensions();
+
+// Whether an executable of this name is on PATH.
+bool ProgramOnPath(const std::string& program);
+
+struct VideoEncoder {
+    pid_t process = -1;
+    int pipe = -1;   // ffmpeg's standard input
+    size_t frameBytes = 0;
+};
+
+bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, int width, int height,
+                       const std::string& outputPath, std::string& error);
+bool WriteVideoFrame(VideoEncoder& encoder, const uint8_t* rgb, std::string& error);
+// Ends the stream and waits for ffmpeg; false when it failed.
+bool FinishVideoEncoder(VideoEncoder& encoder, std::string& error);
+// Stops ffmpeg at once (after a failure elsewhere).
+void AbandonVideoEncoder(VideoEncoder& encoder);
+
+// The pictures of `picturesPath` with the sound of `wavPath` into `outputPath`.
+bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath,
+                     const std::string& wavPath, const std::string& outputPath, std::string& error);

@@ -1,0 +1,74 @@
+#!/bin/bash
+# kretox-capture as a user runs it, on the intro itself: usage, refusals, the same
+# bytes from the same call, the skip path, and a video with both streams.
+set -u
+capture=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# --help prints the usage and succeeds.
+"$capture" --help >help.txt 2>&1 || fail "--help exit code $?"
+grep -q '^Usage: kretox-capture' help.txt || fail "--help printed no usage"
+
+# A bad option: exit 2, one line on standard error, nothing on standard output.
+"$capture" --sound F12 >out.txt 2>err.txt
+[ $? -eq 2 ] || fail "bad option did not exit 2"
+[ "$(wc -l <err.txt)" -eq 1 ] || fail "bad option: not one line: $(cat err.txt)"
+[ -s out.txt ] && fail "bad option wrote to standard output"
+
+# The same call twice gives the same trace and WAV bytes, and ends like the intro.
+for run in 1 2; do
+    mkdir "run$run"
+    "$capture" --seconds 4 --trace "run$run/t.txt" --wav "run$run/s.wav" >"run$run/out.txt" 2>"run$run/err.txt"
+    code=$?
+    [ $code -eq 0 ] || fail "capture run $run exit $code: $(cat "run$run/err.txt")"
+done
+cmp -s run1/t.txt run2/t.txt || fail "two runs gave different traces"
+cmp -s run1/s.wav run2/s.wav || fail "two runs gave different WAVs"
+[ "$(tail -n 1 run1/t.txt)" = "exit 0" ] || fail "trace does not end in 'exit 0'"
+[ "$(head -n 1 run1/t.txt)" = "kretox-trace 1" ] || fail "trace has no header"
+grep -q '^frame 0 03 [0-9a-f]\{8\}$' run1/t.txt || fail "trace has no text frame 0"
+grep -q '^load [0-9]* 0 255 [0-9a-f]\{1530\}$' run1/t.txt || fail "trace has no palette upload"
+grep -qx 'Intro by: Jalvin Morrek of Kretox \* Version 1.3' run1/out.txt || fail "no credit line: $(cat run1/out.txt)"
+[ "$(head -c 4 run1/s.wav)" = "RIFF" ] || fail "the WAV has no RIFF header"
+[ "$(stat -c %s run1/s.wav)" -gt 100000 ] || fail "the WAV holds almost no sound"
+
+# The skip key: exit 1 and the two lines.
+"$capture" --sound PLUS >skip.txt 2>&1
+[ $? -eq 1 ] || fail "PLUS did not exit 1"
+grep -qx 'Intro skipped !!!' skip.txt || fail "PLUS did not print the skip line: $(cat skip.txt)"
+
+# A script that runs out while the intro waits for a key: exit 2, no file left.
+"$capture" --keys 'x@0' --trace short.txt >/dev/null 2>err.txt
+[ $? -eq 2 ] || fail "exhausted script did not exit 2"
+[ -e short.txt ] && fail "exhausted script left its trace"
+[ "$(ls -A | grep -c '^\.')" -eq 0 ] || fail "temporary files left: $(ls -A)"
+
+# No ffmpeg on PATH: said before anything runs, exit 2, no file.
+PATH=/nonexistent "$capture" --seconds 1 --video none.mp4 --trace none.txt >/dev/null 2>err.txt
+[ $? -eq 2 ] || fail "missing ffmpeg did not exit 2"
+grep -q ffmpeg err.txt || fail "missing ffmpeg not named: $(cat err.txt)"
+[ -e none.mp4 ] || [ -e none.txt ] && fail "missing ffmpeg left a file"
+
+# A video with pictures and sound, as long as the run.
+if command -v ffprobe >/dev/null; then
+    "$capture" --seconds 3 --video v.mp4 --trace v.txt >/dev/null 2>err.txt || fail "video capture: $(cat err.txt)"
+    streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 v.mp4 | sort | tr '\n' ' ')
+    [ "$streams" = "audio video " ] || fail "video streams: '$streams'"
+    frames=$(grep -c '^frame ' v.txt)
+    duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 v.mp4)
+    awk -v d="$duration" -v f="$frames" 'BEGIN { e = f / 70.086; exit !(d > e - 0.1 && d < e + 0.1) }' ||
+        fail "video lasts $duration s for $frames frames"
+    size=$(ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 v.mp4)
+    [ "$size" = "1280,960" ] || fail "video size $size"
+fi
+
+[ $failures -eq 0 ] && echo "all capture checks passed"
+exit $((failures != 0))
