@@ -7,8 +7,8 @@ from art.geometry import BAND_FIRST_ROW, BANK_LAST_ROW, perspective_u
 # Rows where a course of slabs begins; courses deepen towards the viewer.
 COURSE_STARTS = [BAND_FIRST_ROW, 58, 60, 62, 65, 68, 72, 76, 81, 87, 93]
 SLAB_CELLS = 3.0                # a slab's width in floor cell columns
-MORTAR = 67
-EDGE_LIGHT, EDGE_DARK = 76, 69
+MORTAR = 68
+EDGE_LIGHT, EDGE_DARK = 76, 70
 FACES = [71, 72, 73, 74]
 SPECK_LIGHT, SPECK_DARK = 7, 8
 KERB = 8                        # shadow where the bank meets the floor
