@@ -129,12 +129,12 @@ def chip():
 # Sample slot (1-based) -> (name, data, volume, looped).
 INSTRUMENTS = [
     ("kick", kick(), 64, False),
-    ("snare", snare(), 52, False),
-    ("hihat", hihat(), 30, False),
-    ("bass", bass(), 60, True),
-    ("lead", lead(), 50, True),
-    ("pad", pad(), 44, True),
-    ("chip", chip(), 30, True),
+    ("snare", snare(), 62, False),
+    ("hihat", hihat(), 38, False),
+    ("bass", bass(), 64, True),
+    ("lead", lead(), 62, True),
+    ("pad", pad(), 56, True),
+    ("chip", chip(), 38, True),
 ]
 KICK, SNARE, HAT, BASS_SMP, LEAD_SMP, PAD_SMP, CHIP_SMP = range(1, 8)
 
