@@ -2,7 +2,7 @@
 #include "music/devices.h"
 
 #include "pc/sound_devices.h"
-#include "player.h"
+#include "music/player.h"
 
 // The timer's input clock; the speaker's pulse width is counted in its ticks.
 constexpr uint32_t kTimerInputHz = 1193182;

@@ -7,7 +7,7 @@
 #include <memory>
 #include "music/module_image.h"
 #include "pc/heap.h"
-#include "player.h"
+#include "music/player.h"
 
 namespace fs = std::filesystem;
 

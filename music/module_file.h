@@ -1,5 +1,6 @@
 // Finding the module file and reading it into the PC's heap.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
