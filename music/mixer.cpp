@@ -6,9 +6,10 @@
 
 constexpr int kFullChannelVolume = 100;   // xmp_channel_vol's top
 constexpr int32_t kLevelScale = 256;      // channel levels are in 256ths
-constexpr int64_t kSampleSpan = 65536;    // int16 values
+constexpr int kSampleBits = 16;
+constexpr int64_t kSampleSpan = int64_t(1) << kSampleBits;   // int16 values
 constexpr int kLoopNever = 0;             // xmp_play_buffer: loop for ever
-constexpr int kStopAtFirstEnd = 1;
+constexpr int kStopAtFirstEnd = 1;          // ... or stop when the song first ends
 
 // The library's context while a module is loaded, else null.
 static xmp_context gContext = nullptr;
@@ -39,8 +40,8 @@ static void SetChannelLevels(const uint8_t* levels) {
     }
 }
 
-void MixerStart(const MixSettings& settings) {
-    xmp_start_player(gContext, int(settings.rate), XMP_FORMAT_MONO);
+bool MixerStart(const MixSettings& settings) {
+    if (xmp_start_player(gContext, int(settings.rate), XMP_FORMAT_MONO) != 0) return false;
     // The start resets these, and the library's tracker guess changes how effects read.
     xmp_set_player(gContext, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
     xmp_set_player(gContext, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
@@ -50,12 +51,13 @@ void MixerStart(const MixSettings& settings) {
     gLevels = settings.levels;
     gLoopArgument = settings.loopForever ? kLoopNever : kStopAtFirstEnd;
     gEnded = false;
+    return true;
 }
 
 int16_t QuantiseSample(int32_t sample, int levels) {
     int64_t lowest = -(levels / 2), highest = levels - 1 - levels / 2;
     // Arithmetic shift: rounds to the nearest step, halves upward.
-    int64_t step = (int64_t(sample) * levels + kSampleSpan / 2) >> 16;
+    int64_t step = (int64_t(sample) * levels + kSampleSpan / 2) >> kSampleBits;
     step = std::clamp(step, lowest, highest);
     return int16_t(step * kSampleSpan / levels);
 }

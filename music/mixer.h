@@ -17,7 +17,8 @@ struct MixSettings {
 
 // Hands the prepared copy to the library; false (and nothing held) when it refuses it.
 bool MixerLoad(const uint8_t* image, uint32_t bytes);
-void MixerStart(const MixSettings& settings);
+// False when the library cannot start (its memory); MixerEnd still follows.
+bool MixerStart(const MixSettings& settings);
 // The sound line's renderer: `count` samples of the module's next stretch.
 void MixerRender(int16_t* out, int count);
 void MixerEnd();

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include "music/module_image.h"
-#include "pc/heap.h"
 #include "music/player.h"
+#include "pc/heap.h"
 
 namespace fs = std::filesystem;
 

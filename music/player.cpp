@@ -92,6 +92,21 @@ static uint16_t LoadModule(std::string_view moduleName, bool skipVolumeSlides) {
     return kStatusPlaying;
 }
 
+// Status of starting the loaded module; on failure the module is given back.
+static uint16_t BeginPlayback(uint16_t device, uint16_t rate, uint16_t endMode) {
+    uint32_t played = RateInRange(rate);
+    uint16_t used = DeviceToUse(device, gFitted);
+    if (!MixerStart(SettingsFor(used, played, endMode))) {
+        std::fprintf(stderr, "music: the player could not start; playing no music\n");
+        HeapGive(gModuleImage);
+        ForgetPlayback();
+        return kStatusOutOfMemory;
+    }
+    gPlayingDevice = used;
+    SoundStart(played, MixerRender);
+    return kStatusPlaying;
+}
+
 void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides,
                 uint16_t endMode, std::string_view moduleName) {
     ++gCalls.start;
@@ -100,12 +115,8 @@ void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t s
         return;
     }
     control.Status = LoadModule(moduleName, skipVolumeSlides != 0);
-    if (control.Status != kStatusPlaying) return;
-    uint32_t played = RateInRange(rate);
-    gPlayingDevice = DeviceToUse(device, gFitted);
-    MixerStart(SettingsFor(gPlayingDevice, played, endMode));
-    SoundStart(played, MixerRender);
-    Sti();
+    if (control.Status == kStatusPlaying) control.Status = BeginPlayback(device, rate, endMode);
+    if (control.Status == kStatusPlaying) Sti();
 }
 
 void StopMusic() {
