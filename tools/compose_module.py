@@ -273,9 +273,10 @@ def with_glides(notes, rows):
 def intro_swell():
     p = Pattern()
     for channel, notes in ((LEAD, ("E-2", "D-2")), (CHORD, ("A-1", "G-1"))):
-        for bar, name in enumerate(notes):
-            p.note(channel, bar * BAR, name, PAD_SMP, VOLUME, 0x04)
-            p.hold(channel, bar * BAR + 1, bar * BAR + 12, FADE, 0x10 if bar == 0 else 0x01)
+        # The first chord swells up from nearly nothing; the second comes in full.
+        p.note(channel, 0, notes[0], PAD_SMP, VOLUME, 0x04)
+        p.hold(channel, 1, 12, FADE, 0x10)
+        p.note(channel, BAR, notes[1], PAD_SMP, VOLUME, 0x38)
     p.note(BASS, 0, "A-1", BASS_SMP, VOLUME, 0x28)
     p.note(BASS, 16, "G-1", BASS_SMP, VOLUME, 0x28)
     for step, row in enumerate(range(24, 32)):
