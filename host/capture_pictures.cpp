@@ -1,6 +1,7 @@
 // Pictures of shown frames at the sizes of the --aspect rule.
 #include "host/capture_pictures.h"
 
+#include <cstring>
 #include "pc/bios_video.h"
 
 namespace {
@@ -23,12 +24,12 @@ bool CaptureCursorOn(const FrameImage& frame) {
 
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect) {
     RgbImage picture = Rendered(frame);
-    return aspect == Aspect::FourByThree ? ScaleTo4By3(picture) : picture;
+    return aspect == Aspect::FourByThree ? ScaleSharp(picture, kFourByThreeWidth, kFourByThreeHeight) : picture;
 }
 
 RgbImage VideoPicture(const FrameImage& frame, Aspect aspect) {
     RgbImage picture = Rendered(frame);
-    if (aspect == Aspect::FourByThree) return ScaleTo4By3(picture);
+    if (aspect == Aspect::FourByThree) return ScaleSharp(picture, kFourByThreeWidth, kFourByThreeHeight);
     return picture.width == kGraphicsWidth ? picture : HalveImage(picture);
 }
 
@@ -36,6 +37,30 @@ void VideoSize(Aspect aspect, int& width, int& height) {
     bool square = aspect == Aspect::OneByOne;
     width = square ? kGraphicsWidth : kFourByThreeWidth;
     height = square ? kGraphicsHeight : kFourByThreeHeight;
+}
+
+RgbImage ScaleSharp(const RgbImage& source, int width, int height) {
+    RgbImage scaled;
+    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return scaled;
+    scaled.width = width;
+    scaled.height = height;
+    const size_t rowBytes = size_t(width) * 3;
+    scaled.rgb.resize(rowBytes * size_t(height));
+    std::vector<size_t> from(static_cast<size_t>(width));   // each column's source byte in a row
+    for (int x = 0; x < width; ++x) from[size_t(x)] = size_t(int64_t(x) * source.width / width) * 3;
+    int lastSourceY = -1;
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = int(int64_t(y) * source.height / height);
+        uint8_t* to = scaled.rgb.data() + size_t(y) * rowBytes;
+        if (sourceY == lastSourceY) {
+            std::memcpy(to, to - rowBytes, rowBytes);
+            continue;
+        }
+        const uint8_t* row = source.rgb.data() + size_t(sourceY) * size_t(source.width) * 3;
+        for (size_t x = 0; x < size_t(width); ++x) std::memcpy(to + 3 * x, row + from[x], 3);
+        lastSourceY = sourceY;
+    }
+    return scaled;
 }
 
 RgbImage HalveImage(const RgbImage& source) {

@@ -15,5 +15,9 @@ RgbImage VideoPicture(const FrameImage& frame, Aspect aspect);
 // The video's size for an aspect.
 void VideoSize(Aspect aspect, int& width, int& height);
 
+// The same picture as ScaleNearest, made a row at a time: a capture scales every
+// frame, and most rows of a scaled picture repeat the row above.
+RgbImage ScaleSharp(const RgbImage& source, int width, int height);
+
 // Half the width and height, each pixel the mean of four.
 RgbImage HalveImage(const RgbImage& source);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include "host/capture_files.h"
 #include "host/capture_pictures.h"
+#include "host/capture_png_pool.h"
 #include "host/capture_progress.h"
 #include "host/capture_signals.h"
 #include "host/capture_trace.h"
@@ -47,6 +48,7 @@ struct Session {
     PendingFiles files;
     const VideoFormat* videoFormat = nullptr;
     VideoEncoder encoder;
+    PngPool pngs;
     std::string picturesPath;         // the video before its sound is added
     std::string failure;              // the first error; the run is halted on it
     int exitOnFailure = kExitCaptureFailed;
@@ -104,7 +106,9 @@ std::string SeriesName(const std::string& directory, int64_t frame) {
 
 void WritePicture(Session& session, const std::string& path, const FrameImage& image) {
     std::string error;
-    if (!WritePng(ClaimOutput(session.files, path), Still(session, image), error)) Fail(session, error);
+    if (!QueuePng(session.pngs, ClaimOutput(session.files, path), Still(session, image), error)) {
+        Fail(session, error);
+    }
 }
 
 void WriteFramePictures(Session& session, const FrameImage& image) {
@@ -161,6 +165,7 @@ bool Prepare(Session& session, std::string& error) {
     if (!options.pngDirectory.empty() && !EnsureDirectory(session.files, options.pngDirectory, error)) {
         return false;
     }
+    if (!options.pngDirectory.empty() || !options.screenshots.empty()) StartPngPool(session.pngs);
     if (session.videoFormat == nullptr) return true;
     int width = 0, height = 0;
     VideoSize(options.aspect, width, height);
@@ -224,6 +229,7 @@ bool FinishVideo(Session& session, const RunRecord& record, std::string& error) 
 
 // The outputs written after the run; false with `error` set.
 bool WriteOutputs(Session& session, const RunRecord& record, std::string& error) {
+    bool picturesWritten = FinishPngPool(session.pngs, error);
     if (!session.failure.empty()) {
         error = session.failure;
         return false;
@@ -232,7 +238,7 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         error = record.error;
         return false;
     }
-    if (!CheckFramesShown(session, error)) return false;
+    if (!picturesWritten || !CheckFramesShown(session, error)) return false;
     if (!session.options.tracePath.empty()) {
         std::string trace = TraceText(record);
         if (!WriteWholeFile(ClaimOutput(session.files, session.options.tracePath), trace.data(), trace.size(), error)) {
@@ -245,6 +251,8 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
 
 int Abandon(Session& session, const std::string& error, int exitCode) {
     EndProgress(session.progress);
+    std::string ignored;
+    FinishPngPool(session.pngs, ignored);
     AbandonVideoEncoder(session.encoder);
     DiscardFiles(session.files);
     std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());

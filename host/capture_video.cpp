@@ -16,13 +16,15 @@ extern char** environ;
 namespace {
 
 constexpr char kFfmpeg[] = "ffmpeg";
+// The pipe's buffer is asked to hold a quarter of a 4:3 frame.
+constexpr int kPipeBytes = 1 << 20;
 // The show's frame rate as ffmpeg takes it.
 constexpr char kFrameRate[] = "70.086";
 // GIF delays are counted in hundredths of a second and viewers stretch delays under
 // two of them, so a GIF is resampled to 50 frames per second.
 constexpr char kGifFilter[] = "fps=50,split[a][b];[a]palettegen[p];[b][p]paletteuse";
 
-const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "fast", "-crf", "18",
+const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
                                         "-pix_fmt", "yuv420p"};
 const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "160k"};
 
@@ -139,6 +141,7 @@ bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, int wid
         return false;
     }
     encoder.pipe = ends[1];
+    fcntl(encoder.pipe, F_SETPIPE_SZ, kPipeBytes);   // fewer, larger hand-overs; a hint only
     encoder.frameBytes = size_t(width) * size_t(height) * 3;
     return true;
 }

@@ -23,7 +23,9 @@ void Put16(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(uint8_t(value >> 8));
 }
 
-void PutTag(std::vector<uint8_t>& out, std::string_view tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+void PutTag(std::vector<uint8_t>& out, std::string_view tag) {
+    for (char c : tag) out.push_back(uint8_t(c));
+}
 
 int64_t SamplesAt(int64_t dots, uint32_t rate) { return dots * int64_t(rate) / kDotClockHz; }
 
@@ -55,7 +57,8 @@ std::vector<int16_t> SoundOnTimeLine(const std::vector<int16_t>& samples, uint32
     int64_t total = SamplesAt(endsAt, rate);
     int64_t lead = std::min(SamplesAt(openedAt, rate), total);
     int64_t kept = std::min<int64_t>(int64_t(samples.size()), total - lead);
-    std::vector<int16_t> out(size_t(total), 0);
-    std::copy(samples.begin(), samples.begin() + kept, out.begin() + lead);
+    std::vector<int16_t> out(size_t(lead), 0);
+    out.insert(out.end(), samples.begin(), samples.begin() + kept);
+    out.resize(size_t(total), 0);
     return out;
 }

@@ -39,6 +39,24 @@ TEST(CapturePictures, EachAspectHasItsSizes) {
     }
 }
 
+TEST(CapturePictures, SharpScalingMatchesNearestNeighbour) {
+    const std::pair<int, int> sources[] = {{320, 200}, {640, 400}, {7, 3}};
+    const std::pair<int, int> targets[] = {{1280, 960}, {640, 480}, {5, 11}};
+    for (auto [sourceWidth, sourceHeight] : sources) {
+        RgbImage source;
+        source.width = sourceWidth;
+        source.height = sourceHeight;
+        for (int i = 0; i < sourceWidth * sourceHeight * 3; ++i) source.rgb.push_back(uint8_t(i * 131 + i / 7));
+        for (auto [width, height] : targets) {
+            RgbImage sharp = ScaleSharp(source, width, height);
+            RgbImage nearest = ScaleNearest(source, width, height);
+            EXPECT_EQ(sharp.width, nearest.width);
+            EXPECT_EQ(sharp.height, nearest.height);
+            EXPECT_TRUE(sharp.rgb == nearest.rgb) << sourceWidth << "x" << sourceHeight << " to " << width << "x" << height;
+        }
+    }
+}
+
 TEST(CapturePictures, HalvingAveragesEachSquareOfFour) {
     RgbImage source;
     source.width = 4;

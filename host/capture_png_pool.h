@@ -1,0 +1,29 @@
+// PNGs written on worker threads: compressing a 1280x960 picture takes several frames'
+// worth of the show's time, and the frames do not depend on each other.
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "host/picture.h"
+
+struct PngPool {
+    struct Job {
+        std::string path;
+        RgbImage image;
+    };
+    std::vector<std::thread> workers;
+    std::mutex mutex;                    // guards everything below
+    std::condition_variable changed;     // a job queued or taken, or the pool closing
+    std::deque<Job> jobs;
+    bool closing = false;
+    std::string error;                   // the first failure
+};
+
+void StartPngPool(PngPool& pool);
+// Waits while the queue is full. False once a PNG has failed (`error` set).
+bool QueuePng(PngPool& pool, std::string path, RgbImage image, std::string& error);
+// Writes what is queued, stops the workers; false with the first failure.
+bool FinishPngPool(PngPool& pool, std::string& error);
