@@ -316,11 +316,16 @@ TEST(FontSheet, EveryCharacterHasAGlyphAndTheFrameGlyphsFit) {
         }
         EXPECT_GT(inked, 0) << "glyph " << n;
     }
-    // '"' is repeated as an underline: its two edge columns meet seamlessly.
+    // '"' is repeated as an underline: its bar reaches both edges of the cell on the same
+    // rows, so a row of them joins without a gap.
     constexpr int kQuote = 40, kBracket = 51;
+    int barRows = 0;
     for (int y = 0; y < 18; ++y) {
-        EXPECT_EQ(GlyphPixel(kQuote, 0, y), GlyphPixel(kQuote, 15, y)) << "row " << y;
+        bool left = GlyphPixel(kQuote, 0, y) != 0, right = GlyphPixel(kQuote, 15, y) != 0;
+        EXPECT_EQ(left, right) << "row " << y;
+        barRows += left && right;
     }
+    EXPECT_GT(barRows, 0) << "the underline does not reach the cell's edges";
     // '[' is a solid brick of the frame: no hole inside its border.
     for (int x = 1; x < 15; ++x) {
         for (int y = 1; y < 17; ++y) EXPECT_NE(GlyphPixel(kBracket, x, y), 0) << x << "," << y;

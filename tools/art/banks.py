@@ -4,11 +4,12 @@ import math
 
 from art.geometry import BAND_FIRST_ROW, BANK_LAST_ROW, perspective_u
 
-# Rows where a course of slabs begins; courses deepen towards the viewer.
-COURSE_STARTS = [BAND_FIRST_ROW, 58, 60, 62, 65, 68, 72, 76, 81, 87, 93]
-SLAB_CELLS = 3.0                # a slab's width in floor cell columns
+# Rows where a course of slabs begins: two thin ones beyond the floor's far edge, then one
+# for each row of floor squares, so the paving runs on in the floor's perspective.
+COURSE_STARTS = [BAND_FIRST_ROW, 59, 62, 69, 76, 85]
+SLAB_CELLS = 5.0                # a slab is as wide as a floor square
 MORTAR = 68
-EDGE_LIGHT, EDGE_DARK = 76, 70
+EDGE_LIGHT, EDGE_SIDE_LIGHT, EDGE_DARK = 76, 75, 70
 FACES = [71, 72, 73, 74]
 SPECK_LIGHT, SPECK_DARK = 7, 8
 KERB = 8                        # shadow where the bank meets the floor
@@ -64,8 +65,10 @@ def stone_index(x, y, open_left, open_right):
     right_neighbour, _ = _slab(x + 1, y, k)
     if y == top or left_neighbour != slab:
         return MORTAR
-    if y == top + 1 or within < 0.12:
+    if y == top + 1:
         return EDGE_LIGHT
     if y == bottom or right_neighbour != slab:
         return EDGE_DARK
+    if left_neighbour != _slab(x - 2, y, k)[0]:
+        return EDGE_SIDE_LIGHT
     return _face(x, y, slab, k)

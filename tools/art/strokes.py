@@ -30,12 +30,12 @@ def transform(strokes, scale_x, scale_y, dx, dy):
     return [[(x * scale_x + dx, y * scale_y + dy) for x, y in path] for path in strokes]
 
 
-def _segment_distance(px, py, ax, ay, bx, by):
+def _segment_offset(px, py, ax, ay, bx, by):
+    """The way from the nearest point of segment a-b to p."""
     vx, vy = bx - ax, by - ay
     length = vx * vx + vy * vy
     t = 0.0 if length == 0 else max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / length))
-    ex, ey = ax + t * vx - px, ay + t * vy - py
-    return math.sqrt(ex * ex + ey * ey)
+    return px - (ax + t * vx), py - (ay + t * vy)
 
 
 def _segments(strokes):
@@ -46,14 +46,20 @@ def _segments(strokes):
             yield a + b
 
 
-def fill(strokes, pen, width, height):
-    """The set of pixels (x, y) of a width x height window whose centres lie within pen of
-    a centre line."""
+def offsets(strokes, pen, width, height):
+    """{(x, y): (dx, dy)} for the pixels of a width x height window whose centres lie within
+    pen of a centre line: the way from the nearest centre-line point to the pixel's centre."""
     segments = list(_segments(strokes))
-    inside = set()
+    inside = {}
     for y in range(height):
         for x in range(width):
-            px, py = x + 0.5, y + 0.5
-            if any(_segment_distance(px, py, *s) <= pen for s in segments):
-                inside.add((x, y))
+            nearest = min((_segment_offset(x + 0.5, y + 0.5, *s) for s in segments),
+                          key=lambda d: d[0] * d[0] + d[1] * d[1])
+            if math.hypot(*nearest) <= pen:
+                inside[(x, y)] = nearest
     return inside
+
+
+def fill(strokes, pen, width, height):
+    """The pixels of a width x height window that the pen covers."""
+    return set(offsets(strokes, pen, width, height))
