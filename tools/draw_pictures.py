@@ -27,6 +27,8 @@ def write(path, data):
 def main(argv):
     if len(argv) not in (2, 3) or (len(argv) == 3 and argv[2] != "--preview"):
         sys.exit(__doc__.strip())
+    if not os.path.isdir(argv[1]):
+        sys.exit("draw_pictures.py: no directory %s" % argv[1])
     palette = backdrop_palette()
     for name, pixels in (("backdrop", backdrop()), ("fontsheet", fontsheet())):
         write(os.path.join(argv[1], name + ".png"), encode(WIDTH, HEIGHT, pixels, palette))

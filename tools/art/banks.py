@@ -34,10 +34,10 @@ def _course_rows(k):
 
 
 def _slab(x, y, k):
-    """Slab number along the course and the pixel's place in it: 0 at the left joint."""
+    """Number of the slab a pixel lies in along course k; every other course is staggered
+    by half a slab."""
     stagger = 0.5 if k % 2 else 0.0
-    position = perspective_u(x, y) / SLAB_CELLS + stagger
-    return math.floor(position), position - math.floor(position)
+    return math.floor(perspective_u(x, y) / SLAB_CELLS + stagger)
 
 
 def _face(x, y, slab, k):
@@ -60,15 +60,14 @@ def stone_index(x, y, open_left, open_right):
         return KERB
     k = _course(y)
     top, bottom = _course_rows(k)
-    slab, within = _slab(x, y, k)
-    left_neighbour, _ = _slab(x - 1, y, k)
-    right_neighbour, _ = _slab(x + 1, y, k)
+    slab = _slab(x, y, k)
+    left_neighbour, right_neighbour = _slab(x - 1, y, k), _slab(x + 1, y, k)
     if y == top or left_neighbour != slab:
         return MORTAR
     if y == top + 1:
         return EDGE_LIGHT
     if y == bottom or right_neighbour != slab:
         return EDGE_DARK
-    if left_neighbour != _slab(x - 2, y, k)[0]:
+    if left_neighbour != _slab(x - 2, y, k):
         return EDGE_SIDE_LIGHT
     return _face(x, y, slab, k)

@@ -1,16 +1,14 @@
 """The font sheet: 57 glyph cells of 16 x 18 in three bands, shaded in the text greens
 with a light-grey highlight across the middle, each with a one-pixel dark-green outline."""
 from art.letters import LETTERS, SIGNS
-from art.strokes import fill, line, ring, transform
+from art.strokes import dot, fill, line, ring, transform
 
 WIDTH, HEIGHT = 320, 200
 CELL_W, CELL_H = 16, 18
 BAND_TOPS = [1, 19, 38]
-CELLS_PER_BAND = 19
 LETTER_PEN = 1.6
 CENTRE_SHIFT = 0.5              # stroke coordinates name pixel centres
 
-BACKGROUND = 0
 HIGHLIGHT = 78
 GREEN_TOP, GREEN_UPPER, GREEN_LOWER, GREEN_DARK = 100, 104, 109, 111
 OUTLINE = GREEN_DARK
@@ -31,7 +29,7 @@ ORNAMENTS = {
     "\x01": (1.6, [line((7, 2), (12, 8.5), (7, 15), (2, 8.5), (7, 2))]),
     "\x02": (1.2, [ring(7, 8.5, 5, 6.5), ring(7, 8.5, 1.5, 1.5)]),
     "\x03": (1.6, [line((2, 8.5), (11, 8.5)), line((7, 4), (11.5, 8.5), (7, 13))]),
-    "\x04": (3.5, [[(7, 8.5)]]),
+    "\x04": (3.5, [dot(7, 8.5)]),
 }
 
 

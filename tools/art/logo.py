@@ -2,8 +2,7 @@
 drawn over the sky in rows 8..45, columns 20..300."""
 import math
 
-from art.letters import B, L, R, T
-from art.letters import LETTERS
+from art.letters import LETTERS, B, L, R, T
 from art.strokes import offsets, transform
 
 NAME = "KRETOX"

@@ -18,7 +18,7 @@ SKY_BLUES = [28, 36, 45, 54, 63, 63, 63, 63]
 
 # The green ramp from bright to dark; the text takes 100, 104, 109 and 111.
 GREEN_RAMP = [63, 60, 58, 55, 53, 50, 47, 44, 41, 38, 35, 32, 29, 25, 22, 19, 16]
-TEXT_GREENS = {100, 104, 109, 111}
+GREEN_RAMP_RED = 1
 
 # Seven ramps of sixteen, dark to bright, at 112..223.
 RAMP_TARGETS = [(63, 0, 0), (63, 32, 0), (63, 63, 0), (0, 63, 32), (0, 63, 63), (24, 24, 63),
@@ -33,7 +33,7 @@ def _sky():
 
 
 def _green_ramp():
-    return [(1 if 95 + k in TEXT_GREENS else 0, g, 0) for k, g in enumerate(GREEN_RAMP)]
+    return [(GREEN_RAMP_RED, g, 0) for g in GREEN_RAMP]
 
 
 def _ramps():
