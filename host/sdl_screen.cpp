@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
+#include "host/sdl_scaler.h"
 #include "pc/bios_video.h"
 
 namespace {
 
-// The monitor's area: 4:3, drawn at 640x480 and scaled to the window by SDL.
+// The monitor's area: 4:3; a renderer draws it at 640x480 and scales it to the window.
 constexpr int kAreaWidth = 640;
 constexpr int kAreaHeight = 480;
 // 4x the 320x240 of a 4:3 mode 13h picture, where the desktop is large enough.
@@ -20,8 +22,15 @@ constexpr int kTextWidth = 640, kTextHeight = 400;
 // The VGA blinks the text cursor at a sixteenth of the frame rate.
 constexpr int64_t kCursorHalfPeriodFrames = 8;
 
+// How the picture reaches the window. A GPU scales a texture for next to nothing and
+// waits for the monitor's retrace; without one (a software GL such as a virtual X
+// server's) SDL's scaling costs many times what the host's own row copies into the
+// window's surface do.
+enum class Drawing : uint8_t { GpuRenderer, Surface, SdlRenderer };
+
 SDL_Window* Window = nullptr;
-SDL_Renderer* Renderer = nullptr;
+Drawing Path = Drawing::Surface;
+SDL_Renderer* Renderer = nullptr;         // GpuRenderer and SdlRenderer only
 SDL_Texture* GraphicsTexture = nullptr;   // mode 13h pictures
 SDL_Texture* TextTexture = nullptr;       // text-mode pictures
 SDL_Texture* ShownTexture = nullptr;      // whichever of the two holds the picture on screen
@@ -29,7 +38,7 @@ SDL_Texture* ShownTexture = nullptr;      // whichever of the two holds the pict
 FrameImage Drawn;              // the frame whose picture is on screen
 bool DrawnCursorOn = false;    // the cursor's blink phase in that picture
 bool SomethingDrawn = false;
-RgbImage Picture;              // that picture
+PackedPicture Packed;          // that frame's picture, when drawn on the window's surface
 
 bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
 
@@ -84,29 +93,107 @@ SDL_Texture* MakeTexture(int width, int height) {
                              width, height);
 }
 
-bool MakeRenderer() {
-    // Where the driver can wait for the monitor's retrace, there is no tearing.
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (!Renderer) return false;
+bool MakeTextures() {
     SDL_RenderSetLogicalSize(Renderer, kAreaWidth, kAreaHeight);
     GraphicsTexture = MakeTexture(kGraphicsWidth, kGraphicsHeight);
     TextTexture = MakeTexture(kTextWidth, kTextHeight);
     return GraphicsTexture && TextTexture;
 }
 
-void Upload(SDL_Texture* texture, const RgbImage& picture) {
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-    const uint8_t* rgb = picture.rgb.data();
-    for (int y = 0; y < picture.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < picture.width; ++x, rgb += 3) {
-            row[x] = 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-        }
+constexpr unsigned kGlRenderer = 0x1F01;   // glGetString's name for the rasteriser
+const char* const kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"};
+
+// True when the renderer's GL runs on the CPU.
+bool RasterisesOnCpu() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(Renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return true;
     }
-    SDL_UnlockTexture(texture);
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return true;
+    for (const char* software : kSoftwareRasterisers) {
+        if (std::strstr(name, software)) return true;
+    }
+    return false;
+}
+
+bool TryGpuRenderer() {
+    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (Renderer && !RasterisesOnCpu() && MakeTextures()) return true;
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Renderer = nullptr;
+    return false;
+}
+
+bool TrySurface() {
+    // Else SDL would put the surface on screen through a (software) GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const SDL_Surface* surface = SDL_GetWindowSurface(Window);
+    return surface && surface->format->BytesPerPixel == sizeof(uint32_t);
+}
+
+// The user's SDL_RENDER_DRIVER is obeyed; otherwise a GPU, else the host's own copies.
+bool MakeDrawing() {
+    const bool userChose = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (!userChose && TryGpuRenderer()) {
+        Path = Drawing::GpuRenderer;
+        return true;
+    }
+    if (!userChose && TrySurface()) {
+        Path = Drawing::Surface;
+        return true;
+    }
+    Path = Drawing::SdlRenderer;
+    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, 0);
+    return Renderer && MakeTextures();
+}
+
+// Textures are ARGB8888: alpha in the top byte, then red, green and blue.
+constexpr PixelLayout kTextureLayout{16, 8, 0, 0xFF000000u};
+
+void UploadTexture(SDL_Texture* texture, const RgbImage& picture) {
+    PackRgb(picture, kTextureLayout, Packed);
+    SDL_UpdateTexture(texture, nullptr, Packed.pixels.data(), picture.width * int(sizeof(uint32_t)));
+}
+
+PixelLayout LayoutOf(const SDL_PixelFormat& format) {
+    return PixelLayout{format.Rshift, format.Gshift, format.Bshift, format.Amask};
+}
+
+RgbImage RenderDrawn() {
+    return RenderShown(Drawn.mode, Drawn.memory.data(), Drawn.dac.data(), Drawn.cursorRow,
+                       Drawn.cursorColumn, DrawnCursorOn);
+}
+
+// Only the rows that changed are written and sent, unless `whole`.
+void DrawOnSurface(bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(Window);
+    if (!surface || SDL_LockSurface(surface) != 0) return;
+    const PixelLayout layout = LayoutOf(*surface->format);
+    if (!SomethingDrawn) {
+        Packed = PackedPicture{};
+    } else if (IsText(Drawn.mode)) {
+        PackRgb(RenderDrawn(), layout, Packed);
+    } else {
+        PackGraphics(Drawn.memory.data(), Drawn.dac.data(), layout, Packed);
+    }
+    const std::vector<RowSpan> spans =
+        ScaleIntoWindow(Packed, static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                        surface->pitch / int(sizeof(uint32_t)), layout.opaque, whole);
+    SDL_UnlockSurface(surface);
+    std::vector<SDL_Rect> rects;
+    for (const RowSpan& span : spans) rects.push_back(SDL_Rect{0, span.y, surface->w, span.height});
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(Window, rects.data(), int(rects.size()));
+}
+
+void DrawWithRenderer() {
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(Renderer);
+    if (ShownTexture) SDL_RenderCopy(Renderer, ShownTexture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
 }
 
 }  // namespace
@@ -118,14 +205,12 @@ bool ScreenOpen(const char* title, std::string& error) {
     const int scale = WindowScale();
     Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kUnitWidth * scale, kUnitHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (!Window || !MakeRenderer()) {
+    if (!Window || !MakeDrawing()) {
         error = SDL_GetError();
         ScreenClose();
         return false;
     }
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderPresent(Renderer);
+    ScreenRedraw();
     return true;
 }
 
@@ -141,26 +226,26 @@ void ScreenClose() {
 
 void ScreenShow(const FrameImage& frame) {
     if (LooksAsDrawn(frame)) return;
-    const bool cursorOn = CursorOn(frame);
-    Picture = RenderShown(frame.mode, frame.memory.data(), frame.dac.data(), frame.cursorRow,
-                          frame.cursorColumn, cursorOn);
-    ShownTexture = IsText(frame.mode) ? TextTexture : GraphicsTexture;
-    Upload(ShownTexture, Picture);
     Drawn.number = frame.number;
     Drawn.mode = frame.mode;
     Drawn.memory = frame.memory;
     Drawn.dac = frame.dac;
     Drawn.cursorRow = frame.cursorRow;
     Drawn.cursorColumn = frame.cursorColumn;
-    DrawnCursorOn = cursorOn;
+    DrawnCursorOn = CursorOn(frame);
     SomethingDrawn = true;
-    ScreenRedraw();
+    if (Path == Drawing::Surface) {
+        DrawOnSurface(false);
+        return;
+    }
+    ShownTexture = IsText(frame.mode) ? TextTexture : GraphicsTexture;
+    UploadTexture(ShownTexture, RenderDrawn());
+    DrawWithRenderer();
 }
 
 void ScreenRedraw() {
-    SDL_RenderClear(Renderer);
-    if (ShownTexture) SDL_RenderCopy(Renderer, ShownTexture, nullptr, nullptr);
-    SDL_RenderPresent(Renderer);
+    if (Path == Drawing::Surface) DrawOnSurface(true);
+    else DrawWithRenderer();
 }
 
 void ScreenToggleFullscreen() {
@@ -169,4 +254,4 @@ void ScreenToggleFullscreen() {
     ScreenRedraw();
 }
 
-const RgbImage& ScreenPicture() { return Picture; }
+RgbImage ScreenPicture() { return SomethingDrawn ? RenderDrawn() : RgbImage{}; }

@@ -18,4 +18,4 @@ void ScreenRedraw();
 void ScreenToggleFullscreen();
 
 // The picture on screen now, at the PC's resolution; empty before the first frame.
-const RgbImage& ScreenPicture();
+RgbImage ScreenPicture();
