@@ -3,8 +3,8 @@
 # real window, keys typed by xdotool, pictures read back from the X server.
 # Usage: end_to_end.sh ROUTINE CLOSER
 set -uo pipefail
-routine=$1
-closer=$2
+routine=$(realpath "$1")
+closer=$(realpath "$2")
 title="KRETOX Window Test"
 work=$(mktemp -d)
 failures=0
