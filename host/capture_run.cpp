@@ -187,19 +187,22 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
     return run;
 }
 
+// Whether every frame asked for by one option was shown; `error` names the first that was not.
+bool AllShown(const std::vector<FrameFile>& files, const std::vector<bool>& done, const char* option,
+              int64_t lastFrame, std::string& error) {
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (done[i]) continue;
+        error = std::string(option) + ": frame " + std::to_string(files[i].frame) +
+                " was never shown (the run ended at frame " + std::to_string(lastFrame) + ")";
+        return false;
+    }
+    return true;
+}
+
 bool CheckFramesShown(const Session& session, std::string& error) {
     const CaptureOptions& options = session.options;
-    auto missing = [&](const std::vector<FrameFile>& files, const std::vector<bool>& done, const char* option) {
-        for (size_t i = 0; i < files.size(); ++i) {
-            if (done[i]) continue;
-            error = std::string(option) + ": frame " + std::to_string(files[i].frame) +
-                    " was never shown (the run ended at frame " + std::to_string(session.lastFrame) + ")";
-            return true;
-        }
-        return false;
-    };
-    return !missing(options.screenshots, session.screenshotsDone, "--screenshot") &&
-           !missing(options.dumps, session.dumpsDone, "--dump");
+    return AllShown(options.screenshots, session.screenshotsDone, "--screenshot", session.lastFrame, error) &&
+           AllShown(options.dumps, session.dumpsDone, "--dump", session.lastFrame, error);
 }
 
 bool WriteSound(Session& session, const RunRecord& record, std::string& error) {
