@@ -2,6 +2,7 @@
 // text mode, then shows a fixed picture in mode 13h and loads two DAC registers in
 // every frame until a second key, playing a sawtooth, and ends in text mode.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
