@@ -24,6 +24,21 @@ constexpr int64_t kKeepAll = -1;
 const HeadlessRun* Run = nullptr;
 RunRecord* Record = nullptr;
 
+// Makes a run the one in progress for as long as it lives, so that nothing points at
+// a finished record, however the program ended.
+struct ActiveRun {
+    ActiveRun(const HeadlessRun& run, RunRecord& record) {
+        Run = &run;
+        Record = &record;
+    }
+    ~ActiveRun() {
+        Run = nullptr;
+        Record = nullptr;
+    }
+    ActiveRun(const ActiveRun&) = delete;
+    ActiveRun& operator=(const ActiveRun&) = delete;
+};
+
 size_t ShownBytes(uint8_t mode) { return mode == kModeGraphics256 ? kFrameBufferBytes : kTextScreenBytes; }
 
 bool KeepsImage(int64_t number) {
@@ -88,8 +103,7 @@ void HostDacLoaded(int64_t frame, int first, int count, const uint8_t* rgb) {
 
 RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program) {
     RunRecord record;
-    Run = &run;
-    Record = &record;
+    const ActiveRun active(run, record);
     MachineSettings settings = run.machine;
     settings.realTime = false;
     const std::vector<const char*> argv = ArgumentVector(run.args);
@@ -104,7 +118,5 @@ RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program) {
     }
     CollectSound();
     record.textLines = ConsoleLines();
-    Run = nullptr;
-    Record = nullptr;
     return record;
 }

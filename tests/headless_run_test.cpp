@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "host/headless.h"
@@ -236,6 +237,21 @@ TEST(HeadlessRun, AProgramEndingJustBeforeTheLimitIsNoError) {
     EXPECT_EQ(record.exitCode, 0);
     EXPECT_EQ(record.error, "");
     EXPECT_EQ(record.frames.back().number, 3);
+}
+
+int ThrowingRoutine(int, const char* const*) {
+    SetMode(kModeGraphics256);
+    WaitRetrace();
+    throw std::runtime_error("not the PC's halt");
+}
+
+TEST(HeadlessRun, AnEscapingExceptionLeavesNoRecordBehindForLaterFrames) {
+    EXPECT_THROW(RunHeadless(HeadlessRun{}, ThrowingRoutine), std::runtime_error);
+    // Frames shown outside a run (a reset by itself) go nowhere; the record is gone.
+    MachineReset(MachineSettings{});
+    ClockWaitUntil(3 * kDotsPerFrame);
+    const RunRecord record = RunHeadless(HeadlessRun{}, PaletteRoutine);
+    EXPECT_EQ(record.frames.size(), 4u);
 }
 
 // ---- sound and arguments
