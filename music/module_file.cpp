@@ -30,7 +30,9 @@ std::string FindModuleFile(std::string_view name) {
     fs::path given(name);
     if (given.is_absolute()) return CanOpen(given) ? given.string() : std::string();
     if (CanOpen(given)) return given.string();
-    for (const fs::path& directory : {ProgramDirectory(), fs::path(KX_DATADIR_INSTALLED)}) {
+    const fs::path beside = ProgramDirectory();
+    const fs::path installedNearProgram = beside.empty() ? fs::path() : beside / KX_DATADIR_FROM_BINDIR;
+    for (const fs::path& directory : {beside, installedNearProgram, fs::path(KX_DATADIR_INSTALLED)}) {
         if (!directory.empty() && CanOpen(directory / given)) return (directory / given).string();
     }
     return {};

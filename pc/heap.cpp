@@ -6,8 +6,9 @@
 #include "machine.h"
 #include "power_on.h"
 
-// Blocks held by the program, with the bytes each was taken for.
-static std::unordered_map<void*, uint32_t> gBlocks;
+// Blocks held by the program, with the bytes each was taken for. Never destroyed: the
+// PC's memory outlives the program, so blocks still held at exit stay reachable.
+static std::unordered_map<void*, uint32_t>& gBlocks = *new std::unordered_map<void*, uint32_t>;
 // Sum of the bytes of gBlocks.
 static uint32_t gTaken = 0;
 
