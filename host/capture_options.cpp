@@ -121,8 +121,8 @@ bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::st
     if (!asksRate && typed.rate) return Fail(error, "--rate goes only with --sound F9 or F10");
     if (typed.rate) {
         std::optional<int64_t> rate = ParseCount(*typed.rate, kLastRate);
-        if (!rate || *rate == 0) {
-            return Fail(error, "--rate: expected a rate of 1..65535 Hz, got '" + *typed.rate + "'");
+        if (!rate) {
+            return Fail(error, "--rate: expected a rate of 0..65535 Hz, got '" + *typed.rate + "'");
         }
         for (char digit : std::to_string(*rate)) keys.push_back({0, KeyForChar(digit)});
         keys.push_back({0, kKeyEnter});
@@ -268,7 +268,7 @@ Runs the intro on a virtual PC, with keys from the options, and records what it 
 and played. The same options always give the same bytes.
 
   --sound KEY        the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)
-  --rate HZ          the rate typed after F9 or F10 (1..65535), followed by Enter; its
+  --rate HZ          the rate typed after F9 or F10 (0..65535), followed by Enter; its
                      digits and Enter arrive at frame 0 too, right behind the menu key
   --seconds S        the key that ends the show (SPACE) arrives at frame round(S * 70.086)
                      (default 30)

@@ -40,6 +40,9 @@ TEST(CaptureOptions, GoodCommandLinesGiveTheirKeyScripts) {
         {{"--sound", "F9", "--rate", "44000", "--seconds", "2"},
          {{0, KeyF(9)}, {0, Char('4')}, {0, Char('4')}, {0, Char('0')}, {0, Char('0')},
           {0, Char('0')}, {0, kKeyEnter}, {140, kKeySpace}}},
+        // 0 is what a user may type at the prompt; the player copes with it.
+        {{"--sound", "F9", "--rate", "0", "--frames", "9"},
+         {{0, KeyF(9)}, {0, Char('0')}, {0, kKeyEnter}, {9, kKeySpace}}},
         {{"--rate", "0800", "--sound", "F10"},
          {{0, KeyF(10)}, {0, Char('8')}, {0, Char('0')}, {0, Char('0')}, {0, kKeyEnter},
           {2103, kKeySpace}}},
@@ -103,7 +106,7 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheReason) {
         {{"--sound", "F0"}, "--sound"},
         {{"--sound", "F9"}, "--sound F9 needs --rate"},
         {{"--rate", "20000"}, "--rate goes only with --sound F9 or F10"},
-        {{"--sound", "F10", "--rate", "0"}, "--rate: expected"},
+        {{"--sound", "F10", "--rate", "65536"}, "--rate: expected"},
         {{"--sound", "F10", "--rate", "65536"}, "--rate: expected"},
         {{"--sound", "F10", "--rate", "12a"}, "--rate: expected"},
         {{"--sound", "F10", "--rate", "-5"}, "--rate: expected"},
