@@ -124,6 +124,8 @@ bool WritePngStream(FILE* file, const RgbImage& image, std::string& error) {
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGB;
+    // Captures write thousands of frames; fast compression costs little size on these flat pictures.
+    png.flags = PNG_IMAGE_FLAG_FAST;
     const bool written = png_image_write_to_stdio(&png, file, 0, image.rgb.data(), 0, nullptr) != 0;
     if (!written) error = png.message;
     png_image_free(&png);
