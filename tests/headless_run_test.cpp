@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include "tests/bios_calls.h"
 #include "host/headless.h"
 #include "host/picture.h"
 #include "pc/bios_keyboard.h"
@@ -28,15 +29,6 @@ constexpr int kRun = 2;   // exit code of a run the host or the PC halted
 void SetMode(uint8_t mode) {
     Registers regs;
     regs.ax = mode;
-    Int10(regs);
-}
-
-void LoadDac(int first, int count, const uint8_t* rgb) {
-    Registers regs;
-    regs.ax = 0x1012;
-    regs.bx = uint16_t(first);
-    regs.cx = uint16_t(count);
-    regs.farData = rgb;
     Int10(regs);
 }
 

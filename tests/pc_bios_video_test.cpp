@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "tests/bios_calls.h"
 #include "host/headless.h"
 #include "pc/bios_video.h"
 #include "pc/machine.h"
@@ -135,15 +136,6 @@ TEST(Int10, PowerOnWithBit7KeepsItInTheModeByte) {
     MachineReset(With(Adapter::Vga, 0x87));
     EXPECT_EQ(PeekByte(kBiosDataSegment, kBiosVideoMode), 0x87);
     EXPECT_EQ(VideoModeShown(), kModeMonoText);
-}
-
-void LoadDac(int first, int count, const uint8_t* rgb) {
-    Registers regs;
-    regs.ax = 0x1012;
-    regs.bx = uint16_t(first);
-    regs.cx = uint16_t(count);
-    regs.farData = rgb;
-    Int10(regs);
 }
 
 TEST(Int10, DacLoadOf255RegistersLeavesRegister255Alone) {
