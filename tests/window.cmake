@@ -1,5 +1,5 @@
 # The window host: unit tests of its parts, and the real window under a virtual X
-# server, driven by xdotool, with a test routine of its own in place of the intro.
+# server, driven by xdotool: with a test routine of its own, and with the intro itself.
 file(GLOB KX_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/window/*_test.cpp)
 add_executable(kx_window_tests ${KX_WINDOW_TEST_SOURCES} $<TARGET_OBJECTS:kx_host_sdl>)
 target_link_libraries(kx_window_tests PRIVATE kx_host_sdl kx_picture GTest::gtest GTest::gtest_main)
@@ -19,3 +19,8 @@ add_test(NAME window_end_to_end
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/end_to_end.sh
                  $<TARGET_FILE:kx_window_routine> $<TARGET_FILE:kx_window_close>)
 set_tests_properties(window_end_to_end PROPERTIES TIMEOUT 120)
+
+add_test(NAME intro_window_end_to_end
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/intro_end_to_end.sh
+                 $<TARGET_FILE:kretox-intro> $<TARGET_FILE:kx_window_close>)
+set_tests_properties(intro_window_end_to_end PROPERTIES TIMEOUT 120)

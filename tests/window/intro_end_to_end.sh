@@ -1,0 +1,84 @@
+#!/bin/bash
+# The intro itself end to end, in its real window under a virtual X server of its own:
+# the sound menu, the show, and the four ways out (a key in the show, the window closed
+# in the show or at the menu, '+' at the menu), with their exit codes and output.
+# Usage: intro_end_to_end.sh INTRO CLOSER
+program=$(realpath "$1")
+closer=$(realpath "$2")
+title="KRETOX Intro"
+source "$(dirname "$0")/x_session.sh"
+
+credit="Intro by: Jalvin Morrek of Kretox * Version 1.3"
+# The menu's title; its fifth character is code page 437's inverted exclamation mark.
+menu_title=$'KRET\u00a1X Intro'
+
+# Pixel classes, as awk conditions on r g b in 0..255.
+black='(r < 13 && g < 13 && b < 13)'
+grey='(r > 157 && r < 183 && g > 157 && g < 183 && b > 157 && b < 183)'
+blue='(b > 100 && r < 40 && g < b - 60)'
+red='(r > 200 && g < 50 && b < 50)'
+yellow='(r > 200 && g > 150 && b < 50)'
+
+# The menu in text mode: light grey text at the top left (title and rule), the rest
+# black, nothing of any other colour.
+menu_shares=("0 0 0.15 0.08 >= 0.08 $grey" "0 0 1 1 >= 0.9 $black" "0 0 1 1 >= 0.995 $black || $grey")
+# The show in mode 13h: the sky along the top, blue tiles in black grout, and the red
+# and yellow checkerboard floor in the lower half.
+show_shares=("0 0 1 0.04 >= 0.5 $blue" "0 0 1 0.04 >= 0.99 $blue || $black"
+             "0 0.5 1 1 >= 0.2 $red" "0 0.5 1 1 >= 0.2 $yellow")
+
+# The module is found beside the program, not in the folder it runs in.
+module_found() {   # WHAT
+    ! grep -q '^music:' "$work/err" || { fail "$1: the module was not read"; cat "$work/err" >&2; }
+}
+
+output_is() {   # WHAT LINES...: the whole standard output
+    local what=$1
+    shift
+    printf '%s\n' "$@" >"$work/expected"
+    diff -u "$work/expected" "$work/out" >&2 || { fail "$what: standard output differs"; cat "$work/err" >&2; }
+}
+
+# ---- F1 (speaker), the show, a key ends it: the credit line, exit code 0
+if start_program; then
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH x $HEIGHT" = "1280 x 960" ] || fail "window opened at $WIDTH x $HEIGHT, expected 1280 x 960"
+    expect_screen intro-menu shares_check "${menu_shares[@]}"
+    xdotool key F1
+    sleep 3
+    expect_screen intro-show shares_check "${show_shares[@]}"
+    xdotool key space
+    finish_program 0 "key in the show"
+    output_is "key in the show" "$credit"
+    module_found "key in the show"
+fi
+
+# ---- F3 (Sound Blaster), the window closed in the show: the key that ends it
+if start_program; then
+    expect_screen intro-menu-2 shares_check "${menu_shares[@]}"
+    xdotool key F3
+    expect_screen intro-show-2 shares_check "${show_shares[@]}"
+    "$closer" "$window"
+    finish_program 0 "closed in the show"
+    output_is "closed in the show" "$credit"
+    module_found "closed in the show"
+fi
+
+# ---- the window closed at the menu: ends at once, the menu screen printed, exit code 1
+if start_program; then
+    expect_screen intro-menu-3 shares_check "${menu_shares[@]}"
+    "$closer" "$window"
+    finish_program 1 "closed at the menu"
+    [ "$(head -n 1 "$work/out")" = "$menu_title" ] ||
+        fail "closed at the menu: first line '$(head -n 1 "$work/out")', expected '$menu_title'"
+fi
+
+# ---- '+' at the menu skips the intro: exit code 1
+if start_program; then
+    expect_screen intro-menu-4 shares_check "${menu_shares[@]}"
+    xdotool key plus
+    finish_program 1 "skipped"
+    output_is "skipped" "$credit" "Intro skipped !!!"
+fi
+
+report "intro window end to end"
