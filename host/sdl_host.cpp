@@ -15,17 +15,22 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
+#include "pc/crt_clock.h"
 #include "pc/host_link.h"
 #include "pc/machine.h"
 
 namespace {
 
-constexpr int kIdleWaitMs = 50;          // signals and the sound line are looked at this often
+// The window thread sleeps until a little after each CRT frame starts, when the PC has
+// shown it, and then takes the events that came. It never waits inside SDL: on X11 an
+// event that arrives during SDL's wait makes SDL send its window a wake-up message on a
+// second connection, and when a key ends the program at once the window can be gone
+// before the server reads it; Xlib answers that error by ending the process, losing the
+// exit code and the text screen.
+constexpr int64_t kFrameLateMs = 1;
 constexpr Uint32 kIgnoredCloseMs = 1000; // a close the show has not answered in this long ends the run
 
 // ---- shared with the PC's thread
-Uint32 FrameEvent = 0;                    // SDL event type: the PC has shown a frame
-std::atomic<bool> FrameEventQueued{false};   // one such event waits in SDL's queue
 std::atomic<bool> ProgramEnded{false};
 int ExitCode = 0;          // the program's, written before ProgramEnded is set
 std::string HaltReason;    // why the PC halted the program, if it did so for a fault
@@ -53,9 +58,6 @@ void RunProgram(ProgramEntry program, int argc, const char* const* argv) {
         HaltReason = halted.why;
     }
     ProgramEnded.store(true);
-    SDL_Event wake{};
-    wake.type = FrameEvent;
-    SDL_PushEvent(&wake);
 }
 
 // Window closed, Ctrl+C or SIGTERM: at the menu the run ends, during the show it is
@@ -103,9 +105,7 @@ void HandleEvent(const SDL_Event& event) {
             for (const Key& key : KeysForText(event.text.text)) KeyPress(key);
             break;
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
-        default:
-            if (event.type == FrameEvent) FrameEventQueued.store(false);
-            break;
+        default: break;
     }
 }
 
@@ -115,13 +115,17 @@ void ShowNewestFrame() {
     ScreenShow(Newest);
 }
 
-// Waits for events (a frame, a key, the window) and handles all that came.
+// Milliseconds until just after the next CRT frame starts.
+int MsToNextFrame() {
+    const int64_t next = (ClockFrame() + 1) * kDotsPerFrame;
+    return int((next - ClockDots()) * 1000 / kDotClockHz + kFrameLateMs);
+}
+
+// Sleeps until the next frame, then handles the events that came (keys, the window).
 void RunLoopOnce() {
+    SDL_Delay(Uint32(MsToNextFrame()));
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
-        do HandleEvent(event);
-        while (SDL_PollEvent(&event));
-    }
+    while (SDL_PollEvent(&event)) HandleEvent(event);
     if (EndSignalCame()) AskToEnd();
     FollowSoundLine(ProgramName);
     ShowNewestFrame();
@@ -136,13 +140,7 @@ void PrintTextScreen() {
 
 }  // namespace
 
-void HostShowFrame(const ShownFrame& frame) {
-    MailboxPost(frame);
-    if (FrameEventQueued.exchange(true)) return;
-    SDL_Event wake{};
-    wake.type = FrameEvent;
-    if (SDL_PushEvent(&wake) != 1) FrameEventQueued.store(false);
-}
+void HostShowFrame(const ShownFrame& frame) { MailboxPost(frame); }
 
 void HostDacLoaded(int64_t, int, int, const uint8_t*) {}
 
@@ -157,7 +155,6 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
         SDL_Quit();
         return kExitNoWindow;
     }
-    FrameEvent = SDL_RegisterEvents(1);
     WatchEndSignals();
     SDL_StartTextInput();
     MachineSettings settings;

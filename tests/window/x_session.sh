@@ -55,7 +55,7 @@ finish_program() {   # EXPECTED-CODE WHAT: waits up to 10 s for the program's en
         wait "$program_pid" 2>/dev/null
     fi
     program_pid=
-    [ "$code" = "$1" ] || fail "$2: exit code $code, expected $1"
+    [ "$code" = "$1" ] || fail "$2: exit code $code, expected $1; its standard error: $(head -c 600 "$work/err")"
 }
 
 # The 4:3 area inside the window (letterboxed): sets ax ay aw ah in screen pixels.
