@@ -52,10 +52,19 @@ void AddRow(std::vector<RowSpan>& spans, int y) {
     else spans.push_back(RowSpan{y, 1});
 }
 
-// One target row: black, the area's columns scaled from a picture row, black.
-void BuildRow(uint32_t* row, int width, const uint32_t* source, const AreaRect& area, uint32_t black) {
+// One target row: black, the area's columns scaled from a picture row, black. At a
+// whole multiple of the picture's width (the window's usual 4x) each pixel is simply
+// repeated, which is the bulk of the window's work in the show.
+void BuildRow(uint32_t* row, int width, const uint32_t* source, int sourceWidth, const AreaRect& area,
+              uint32_t black) {
     std::fill(row, row + area.x, black);
-    for (int x = 0; x < area.width; ++x) row[area.x + x] = source[SourceColumn[size_t(x)]];
+    uint32_t* out = row + area.x;
+    if (area.width % sourceWidth == 0) {
+        const int repeat = area.width / sourceWidth;
+        for (int x = 0; x < sourceWidth; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
+    } else {
+        for (int x = 0; x < area.width; ++x) out[x] = source[SourceColumn[size_t(x)]];
+    }
     std::fill(row + area.x + area.width, row + width, black);
 }
 
@@ -124,7 +133,8 @@ std::vector<RowSpan> ScaleIntoWindow(PackedPicture& picture, uint32_t* target, i
             // Rows that come from the same picture row are copies of the one above.
             std::memcpy(row, row - pitch, size_t(width) * sizeof(uint32_t));
         } else {
-            BuildRow(row, width, &source.pixels[size_t(sourceY) * size_t(source.width)], area, black);
+            BuildRow(row, width, &source.pixels[size_t(sourceY) * size_t(source.width)], source.width, area,
+                     black);
             builtRow = sourceY;
         }
         AddRow(spans, y);
