@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include "driver/intro.h"
-#include "host/headless.h"
+#include "host/headless_run.h"
 #include "music/player.h"
 #include "pc/bios_keyboard.h"
 #include "pc/crt_clock.h"

@@ -14,7 +14,7 @@
 #include "driver/intro.h"
 #include "driver/music_setup.h"
 #include "effects/text_pages.h"
-#include "host/headless.h"
+#include "host/headless_run.h"
 #include "music/player.h"
 #include "pc/bios_keyboard.h"
 #include "pc/interrupt_flag.h"

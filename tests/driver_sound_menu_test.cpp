@@ -10,7 +10,7 @@
 #include "driver/credit.h"
 #include "driver/intro.h"
 #include "driver/music_setup.h"
-#include "host/headless.h"
+#include "host/headless_run.h"
 #include "music/player.h"
 #include "pc/bios_keyboard.h"
 #include "pc/console.h"

@@ -8,7 +8,7 @@
 
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
-#include "host/headless.h"
+#include "host/headless_run.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include "tests/bios_calls.h"
-#include "host/headless.h"
+#include "host/headless_run.h"
 #include "pc/bios_video.h"
 #include "pc/machine.h"
 #include "pc/memory.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 #include <vector>
-#include "host/headless.h"
+#include "host/headless_run.h"
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
 #include "pc/machine.h"

@@ -1,0 +1,24 @@
+// kretox-capture: the intro on a virtual PC, recorded frame by frame.
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "driver/intro.h"
+#include "host/capture/options.h"
+#include "host/capture/run.h"
+#include "host/capture/signals.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CaptureOptions options;
+    std::string error;
+    if (!ParseCaptureOptions(args, options, error)) {
+        std::fprintf(stderr, "kretox-capture: %s (see --help)\n", error.c_str());
+        return kExitCaptureFailed;
+    }
+    if (options.help) {
+        std::fputs(CaptureUsage(), stdout);
+        return 0;
+    }
+    CaptureWatchSignals();
+    return RunCapture(options, IntroMain);
+}

@@ -1,0 +1,299 @@
+// kretox-capture's command line. Every bad option is refused before anything runs, so
+// a long capture never fails at its end for a typo.
+#include "host/capture/options.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include "pc/crt_clock.h"
+
+namespace {
+
+constexpr double kDefaultSeconds = 30;
+constexpr char kDefaultSound[] = "F4";
+// The key that ends the show for --seconds and --frames.
+constexpr Key kEndingKey = kKeySpace;
+constexpr char kFirstPrintable = ' ', kLastPrintable = '~';
+constexpr int kLastRate = 65535;   // the intro keeps 16 bits of the rate
+
+// The options as typed, before they are turned into a key script.
+struct Typed {
+    std::optional<std::string> sound, rate, seconds, frames, keys, every, aspect;
+    std::set<std::string> seen;   // single-valued options given so far
+};
+
+bool Fail(std::string& error, std::string text) {
+    error = std::move(text);
+    return false;
+}
+
+// A whole decimal number in 0..last.
+std::optional<int64_t> ParseCount(std::string_view text, int64_t last) {
+    int64_t value = 0;
+    auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || code != std::errc() || end != text.data() + text.size()) return {};
+    if (value < 0 || value > last) return {};
+    return value;
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || std::isspace(uint8_t(text[0]))) {
+        return {};
+    }
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value)) return {};
+    if (FrameOfSeconds(value) > kLatestKeyFrame) return {};
+    return value;
+}
+
+// F:FILE for --screenshot and --dump.
+bool ParseFrameFile(const std::string& option, const std::string& text, FrameFile& out,
+                    std::string& error) {
+    size_t colon = text.find(':');
+    std::optional<int64_t> frame;
+    if (colon != std::string::npos) frame = ParseCount(std::string_view(text).substr(0, colon), kLatestKeyFrame);
+    if (!frame || colon + 1 == text.size()) {
+        return Fail(error, option + ": expected FRAME:FILE, got '" + text + "'");
+    }
+    out = FrameFile{*frame, text.substr(colon + 1)};
+    return true;
+}
+
+bool TakesValue(const std::string& name) {
+    static const std::set<std::string> kValued = {
+        "--sound", "--rate", "--seconds", "--frames", "--keys", "--png", "--every",
+        "--screenshot", "--aspect", "--wav", "--video", "--trace", "--dump"};
+    return kValued.count(name) != 0;
+}
+
+bool SetOnce(Typed& typed, const std::string& name, std::string& error) {
+    if (!typed.seen.insert(name).second) return Fail(error, name + " given twice");
+    return true;
+}
+
+bool SetPath(Typed& typed, const std::string& name, const std::string& value, std::string& slot,
+             std::string& error) {
+    if (!SetOnce(typed, name, error)) return false;
+    if (value.empty()) return Fail(error, name + ": the file name is empty");
+    slot = value;
+    return true;
+}
+
+// One option and its value into `typed` or `options`.
+bool TakeOption(const std::string& name, const std::string& value, Typed& typed,
+                CaptureOptions& options, std::string& error) {
+    if (name == "--screenshot" || name == "--dump") {
+        FrameFile file;
+        if (!ParseFrameFile(name, value, file, error)) return false;
+        (name == "--dump" ? options.dumps : options.screenshots).push_back(file);
+        return true;
+    }
+    if (name == "--png") return SetPath(typed, name, value, options.pngDirectory, error);
+    if (name == "--wav") return SetPath(typed, name, value, options.wavPath, error);
+    if (name == "--video") return SetPath(typed, name, value, options.videoPath, error);
+    if (name == "--trace") return SetPath(typed, name, value, options.tracePath, error);
+    if (!SetOnce(typed, name, error)) return false;
+    std::optional<std::string>* slot = name == "--sound"     ? &typed.sound
+                                       : name == "--rate"    ? &typed.rate
+                                       : name == "--seconds" ? &typed.seconds
+                                       : name == "--frames"  ? &typed.frames
+                                       : name == "--keys"    ? &typed.keys
+                                       : name == "--every"   ? &typed.every
+                                                             : &typed.aspect;
+    *slot = value;
+    return true;
+}
+
+// The menu key, the rate typed after F9 or F10, and the ending key.
+bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::string& error) {
+    std::string sound = typed.sound.value_or(kDefaultSound);
+    std::optional<Key> menuKey;
+    if (sound == "ESC" || sound == "PLUS") menuKey = ParseKeyName(sound);
+    if (sound.size() >= 2 && sound[0] == 'F') menuKey = ParseKeyName(sound);
+    if (!menuKey) return Fail(error, "--sound: expected F1..F10, ESC or PLUS, got '" + sound + "'");
+    keys.push_back({0, *menuKey});
+
+    bool asksRate = sound == "F9" || sound == "F10";
+    if (asksRate && !typed.rate) return Fail(error, "--sound " + sound + " needs --rate HZ");
+    if (!asksRate && typed.rate) return Fail(error, "--rate goes only with --sound F9 or F10");
+    if (typed.rate) {
+        std::optional<int64_t> rate = ParseCount(*typed.rate, kLastRate);
+        if (!rate) {
+            return Fail(error, "--rate: expected a rate of 0..65535 Hz, got '" + *typed.rate + "'");
+        }
+        for (char digit : std::to_string(*rate)) keys.push_back({0, KeyForChar(digit)});
+        keys.push_back({0, kKeyEnter});
+    }
+
+    if (typed.seconds && typed.frames) return Fail(error, "--seconds and --frames exclude each other");
+    int64_t ending = FrameOfSeconds(kDefaultSeconds);
+    if (typed.seconds) {
+        std::optional<double> seconds = ParseSeconds(*typed.seconds);
+        if (!seconds) return Fail(error, "--seconds: expected a number of seconds, got '" + *typed.seconds + "'");
+        ending = FrameOfSeconds(*seconds);
+    }
+    if (typed.frames) {
+        std::optional<int64_t> frame = ParseCount(*typed.frames, kLatestKeyFrame);
+        if (!frame) return Fail(error, "--frames: expected a frame number, got '" + *typed.frames + "'");
+        ending = *frame;
+    }
+    keys.push_back({ending, kEndingKey});
+    return true;
+}
+
+bool BuildKeys(const Typed& typed, std::vector<ScriptedKey>& keys, std::string& error) {
+    if (!typed.keys) return BuildMenuScript(typed, keys, error);
+    for (const char* other : {"--sound", "--rate", "--seconds", "--frames"}) {
+        if (typed.seen.count(other)) return Fail(error, std::string("--keys excludes ") + other);
+    }
+    return ParseKeyScript(*typed.keys, keys, error);
+}
+
+bool BuildPictures(const Typed& typed, CaptureOptions& options, std::string& error) {
+    if (typed.every) {
+        std::optional<int64_t> every = ParseCount(*typed.every, kLatestKeyFrame);
+        if (!every || *every == 0) return Fail(error, "--every: expected a count of 1 or more, got '" + *typed.every + "'");
+        if (options.pngDirectory.empty()) return Fail(error, "--every goes only with --png DIR");
+        options.every = *every;
+    }
+    if (typed.aspect) {
+        if (*typed.aspect == "4:3") {
+            options.aspect = Aspect::FourByThree;
+        } else if (*typed.aspect == "1:1") {
+            options.aspect = Aspect::OneByOne;
+        } else {
+            return Fail(error, "--aspect: expected 4:3 or 1:1, got '" + *typed.aspect + "'");
+        }
+    }
+    return true;
+}
+
+// Two outputs under one name would overwrite each other.
+bool CheckDistinctFiles(const CaptureOptions& options, std::string& error) {
+    std::set<std::string> names;
+    std::vector<std::string> files = {options.wavPath, options.videoPath, options.tracePath};
+    for (const FrameFile& file : options.screenshots) files.push_back(file.path);
+    for (const FrameFile& file : options.dumps) files.push_back(file.path);
+    for (const std::string& file : files) {
+        if (!file.empty() && !names.insert(file).second) {
+            return Fail(error, "'" + file + "' is named for two outputs");
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int64_t FrameOfSeconds(double seconds) { return std::llround(seconds * kFrameHz); }
+
+std::optional<Key> ParseKeyName(std::string_view name) {
+    if (name.size() == 1 && name[0] >= kFirstPrintable && name[0] <= kLastPrintable) {
+        return KeyForChar(name[0]);
+    }
+    if (name == "ESC") return kKeyEsc;
+    if (name == "ENTER") return kKeyEnter;
+    if (name == "SPACE") return kKeySpace;
+    if (name == "BACKSPACE") return kKeyBackspace;
+    if (name == "PLUS") return KeyForChar('+');
+    if (name.size() >= 2 && name[0] == 'F' && name[1] != '0') {
+        std::optional<int64_t> n = ParseCount(name.substr(1), 10);
+        if (n && *n >= 1) return KeyF(int(*n));
+    }
+    return {};
+}
+
+bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std::string& error) {
+    if (script.empty()) return Fail(error, "--keys: the script is empty");
+    size_t at = 0;
+    while (at <= script.size()) {
+        // The key is at least one character, so ',' and '@' can be keys themselves.
+        size_t mark = script.find('@', at + 1);
+        size_t next = mark == std::string_view::npos ? script.size() : script.find(',', mark);
+        if (next == std::string_view::npos) next = script.size();
+        std::string_view entry = script.substr(at, next - at);
+        if (mark == std::string_view::npos || mark >= next) {
+            return Fail(error, "--keys: expected KEY@FRAME, got '" + std::string(entry) + "'");
+        }
+        std::optional<Key> key = ParseKeyName(script.substr(at, mark - at));
+        std::optional<int64_t> frame = ParseCount(script.substr(mark + 1, next - mark - 1), kLatestKeyFrame);
+        if (!key) return Fail(error, "--keys: unknown key in '" + std::string(entry) + "'");
+        if (!frame) return Fail(error, "--keys: bad frame number in '" + std::string(entry) + "'");
+        keys.push_back({*frame, *key});
+        at = next + 1;
+    }
+    return true;
+}
+
+bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options,
+                         std::string& error) {
+    options = CaptureOptions{};
+    Typed typed;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            options.help = true;
+            return true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            size_t equals = arg.find('=');
+            std::string name = arg.substr(0, equals);
+            if (!TakesValue(name)) return Fail(error, "unknown option '" + name + "'");
+            std::string value;
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return Fail(error, name + " needs a value");
+            }
+            if (!TakeOption(name, value, typed, options, error)) return false;
+        } else if (options.module) {
+            return Fail(error, "only one MODULE may be given, got '" + *options.module + "' and '" + arg + "'");
+        } else {
+            options.module = arg;
+        }
+    }
+    return BuildKeys(typed, options.keys, error) && BuildPictures(typed, options, error) &&
+           CheckDistinctFiles(options, error);
+}
+
+const char* CaptureUsage() {
+    return R"(Usage: kretox-capture [options] [MODULE]
+Runs the intro on a virtual PC, with keys from the options, and records what it showed
+and played. The same options always give the same bytes.
+
+  --sound KEY        the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)
+  --rate HZ          the rate typed after F9 or F10 (0..65535), followed by Enter; its
+                     digits and Enter arrive at frame 0 too, right behind the menu key
+  --seconds S        the key that ends the show (SPACE) arrives at frame round(S * 70.086)
+                     (default 30)
+  --frames N         the same, as a frame number
+  --keys SCRIPT      instead of the four above: KEY@FRAME,KEY@FRAME,... with KEY one of
+                     F1..F10, ESC, ENTER, SPACE, BACKSPACE, PLUS or one printable character
+  --png DIR          every displayed frame as DIR/frame-NNNNNN.png (--every K: every K-th)
+  --screenshot F:FILE  displayed frame F as a PNG (may be repeated)
+  --aspect 4:3|1:1   PNGs and video scaled to 4:3 with sharp pixels (default) or at 320x200
+                     (PNGs: graphics 1280x960 or 320x200, text 1280x960 or 640x400;
+                     video: 1280x960, or 320x200 with text halved)
+  --wav FILE         the sound as the device made it: mono, at the device's rate, from the
+                     moment the music starts
+  --video FILE       a video with its sound, through the ffmpeg program; the format follows
+                     the extension: .mp4 .mkv .mov (H.264, AAC), .webm (VP9, Opus),
+                     .gif .apng (no sound)
+  --trace FILE       the record of the run: DAC loads, a CRC of every frame, the exit code
+  --dump F:FILE      the memory displayed in frame F: the 64000 bytes of the frame buffer
+                     in mode 13h, the 4000 bytes of the text screen in text mode (may be
+                     repeated)
+  MODULE             passed to the intro as its one argument
+
+Frames are numbered from 0 at the program's start, at 70.086 per second. Files appear
+only when the whole capture succeeded. Exit code: the intro's, or 2 for a bad option, a
+missing ffmpeg, a key script that runs out while the intro waits for a key, or a failed
+output.
+)";
+}

@@ -1,0 +1,47 @@
+// kretox-capture's command line: what to record, and the keys the intro gets.
+// Parsing is pure; the run reads only the options it produces.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "host/headless_run.h"
+
+enum class Aspect : uint8_t { FourByThree, OneByOne };
+
+// One frame written to one file (--screenshot, --dump).
+struct FrameFile {
+    int64_t frame;
+    std::string path;
+};
+
+struct CaptureOptions {
+    bool help = false;
+    std::vector<ScriptedKey> keys;       // the script the intro is run with
+    std::optional<std::string> module;   // the intro's one argument
+    std::string pngDirectory;            // empty: no frame series
+    int64_t every = 1;                   // every K-th frame of the series
+    std::vector<FrameFile> screenshots;
+    std::vector<FrameFile> dumps;
+    Aspect aspect = Aspect::FourByThree;
+    std::string wavPath, videoPath, tracePath;   // empty: not asked for
+};
+
+// The last frame a key may be given for: four hours of show.
+constexpr int64_t kLatestKeyFrame = 70LL * 60 * 60 * 4;
+
+// args are argv[1..]. False with a one-line `error` for a bad command line.
+bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options,
+                         std::string& error);
+
+// KEY@FRAME,KEY@FRAME,... False with `error` naming the bad entry.
+bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std::string& error);
+// F1..F10, ESC, ENTER, SPACE, BACKSPACE, PLUS or one printable character.
+std::optional<Key> ParseKeyName(std::string_view name);
+
+// The frame the ending key arrives at for --seconds S.
+int64_t FrameOfSeconds(double seconds);
+
+// The text --help prints.
+const char* CaptureUsage();

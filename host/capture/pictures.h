@@ -1,0 +1,23 @@
+// The pictures a capture writes of a shown frame, by the --aspect rule:
+//   4:3  PNG and video 1280x960, graphics and text alike (sharp pixels)
+//   1:1  PNG at the frame's own size: 320x200 graphics, 640x400 text;
+//        video 320x200 throughout, text halved by averaging 2x2 pixels.
+#pragma once
+#include "host/capture/options.h"
+#include "host/headless_run.h"
+#include "host/picture.h"
+
+// The cursor is drawn as the VGA blinks it: on for 8 frames, off for 8.
+bool CaptureCursorOn(const FrameImage& frame);
+
+RgbImage StillPicture(const FrameImage& frame, Aspect aspect);
+RgbImage VideoPicture(const FrameImage& frame, Aspect aspect);
+// The video's size for an aspect.
+void VideoSize(Aspect aspect, int& width, int& height);
+
+// The same picture as ScaleNearest, made a row at a time: a capture scales every
+// frame, and most rows of a scaled picture repeat the row above.
+RgbImage ScaleSharp(const RgbImage& source, int width, int height);
+
+// Half the width and height, each pixel the mean of four.
+RgbImage HalveImage(const RgbImage& source);

@@ -1,0 +1,47 @@
+// The trace: the shown frames and the DAC loads merged by frame, then the exit code.
+#include "host/capture/trace.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void AppendFrame(std::string& out, const FrameRecord& frame) {
+    char line[64];
+    std::snprintf(line, sizeof line, "frame %" PRId64 " %02x %08x\n", frame.number,
+                  unsigned(frame.mode), unsigned(frame.crc));
+    out += line;
+}
+
+void AppendLoad(std::string& out, const DacLoad& load) {
+    char head[64];
+    std::snprintf(head, sizeof head, "load %" PRId64 " %d %d ", load.frame, load.first, load.count);
+    out += head;
+    for (uint8_t byte : load.rgb) {
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 0x0F];
+    }
+    out += '\n';
+}
+
+}  // namespace
+
+std::string TraceText(const RunRecord& record) {
+    std::string out = "kretox-trace 1\n";
+    size_t frame = 0, load = 0;
+    // A frame's line comes before the loads made while it is shown.
+    while (frame < record.frames.size() || load < record.loads.size()) {
+        bool frameFirst = load == record.loads.size() ||
+                          (frame < record.frames.size() &&
+                           record.frames[frame].number <= record.loads[load].frame);
+        if (frameFirst) {
+            AppendFrame(out, record.frames[frame++]);
+        } else {
+            AppendLoad(out, record.loads[load++]);
+        }
+    }
+    out += "exit " + std::to_string(record.exitCode) + "\n";
+    return out;
+}

@@ -1,0 +1,122 @@
+// The headless host: the PC in virtual time, keys from a script, and a record of
+// every frame, palette load and sample of the run.
+#include "host/headless_run.h"
+
+#include <zlib.h>
+#include <algorithm>
+#include <utility>
+#include "pc/bios_video.h"
+#include "pc/console.h"
+#include "pc/crt_clock.h"
+#include "pc/host_link.h"
+#include "pc/memory.h"
+#include "pc/sound_out.h"
+
+namespace {
+
+constexpr const char* kProgramName = "kretox-intro";
+// Exit code of a run halted by the host: the frame limit was reached.
+constexpr int kExitFrameLimit = 2;
+// In keepFrames: keep every frame.
+constexpr int64_t kKeepAll = -1;
+
+// ---- the run in progress; both are null between runs
+const HeadlessRun* Run = nullptr;
+RunRecord* Record = nullptr;
+
+// Makes a run the one in progress for as long as it lives, so that nothing points at
+// a finished record, however the program ended.
+struct ActiveRun {
+    ActiveRun(const HeadlessRun& run, RunRecord& record) {
+        Run = &run;
+        Record = &record;
+    }
+    ~ActiveRun() {
+        Run = nullptr;
+        Record = nullptr;
+    }
+    ActiveRun(const ActiveRun&) = delete;
+    ActiveRun& operator=(const ActiveRun&) = delete;
+};
+
+size_t ShownBytes(uint8_t mode) { return mode == kModeGraphics256 ? kFrameBufferBytes : kTextScreenBytes; }
+
+bool KeepsImage(int64_t number) {
+    const std::vector<int64_t>& keep = Run->keepFrames;
+    return std::find(keep.begin(), keep.end(), kKeepAll) != keep.end() ||
+           std::find(keep.begin(), keep.end(), number) != keep.end();
+}
+
+FrameImage ImageOf(const ShownFrame& frame) {
+    const size_t bytes = ShownBytes(frame.mode);
+    return FrameImage{frame.number,
+                      frame.mode,
+                      std::vector<uint8_t>(frame.memory, frame.memory + bytes),
+                      std::vector<uint8_t>(frame.dac, frame.dac + kDacBytes),
+                      frame.cursorRow,
+                      frame.cursorColumn};
+}
+
+// The samples made so far, and the rate of the line while it is open.
+void CollectSound() {
+    SoundTake(Record->sound);
+    if (const uint32_t rate = SoundRate(); rate != 0) Record->soundRate = rate;
+}
+
+// A program that ends leaves its last picture on the screen: the next frame start shows
+// it (the credit line after the show, say), unless that frame is past the limit.
+void ShowClosingFrame() {
+    const int64_t next = ClockFrame() + 1;
+    if (next < Run->frameLimit) ClockWaitUntil(next * kDotsPerFrame);
+}
+
+std::vector<const char*> ArgumentVector(const std::vector<std::string>& args) {
+    std::vector<const char*> argv{kProgramName};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+void HostShowFrame(const ShownFrame& frame) {
+    if (Run == nullptr) return;   // a reset outside RunHeadless
+    if (frame.number >= Run->frameLimit) {
+        MachineHalt(kExitFrameLimit, "the frame limit (" + std::to_string(Run->frameLimit) +
+                                         " frames) was reached before the program ended");
+    }
+    CollectSound();
+    const uint32_t crc = uint32_t(crc32(0L, frame.memory, uInt(ShownBytes(frame.mode))));
+    Record->frames.push_back(FrameRecord{frame.number, frame.mode, crc});
+    const bool keep = KeepsImage(frame.number);
+    if (!keep && Run->frameSink == nullptr) return;
+    FrameImage image = ImageOf(frame);
+    if (Run->frameSink != nullptr) Run->frameSink(image, Run->sinkContext);
+    if (keep) Record->images.push_back(std::move(image));
+}
+
+void HostDacLoaded(int64_t frame, int first, int count, const uint8_t* rgb) {
+    if (Run == nullptr) return;
+    const size_t bytes = 3 * size_t(std::max(count, 0));
+    Record->loads.push_back(DacLoad{frame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)});
+}
+
+RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program) {
+    RunRecord record;
+    const ActiveRun active(run, record);
+    MachineSettings settings = run.machine;
+    settings.realTime = false;
+    const std::vector<const char*> argv = ArgumentVector(run.args);
+    try {
+        MachineReset(settings);
+        for (const ScriptedKey& scripted : run.keys) KeyPressAtFrame(scripted.frame, scripted.key);
+        record.exitCode = program(int(argv.size()) - 1, argv.data());
+        ShowClosingFrame();
+    } catch (const MachineHalted& halted) {
+        record.exitCode = halted.exitCode;
+        record.error = halted.why;
+    }
+    CollectSound();
+    record.textLines = ConsoleLines();
+    return record;
+}

@@ -1,0 +1,176 @@
+#include "host/window/host.h"
+
+#include <SDL.h>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include "host/window/audio.h"
+#include "host/cp437.h"
+#include "host/window/keys.h"
+#include "host/window/mailbox.h"
+#include "host/window/screen.h"
+#include "host/end_signals.h"
+#include "host/window/snapshot.h"
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/console.h"
+#include "pc/crt_clock.h"
+#include "pc/host_link.h"
+#include "pc/machine.h"
+
+namespace {
+
+// The window thread sleeps until a little after each CRT frame starts, when the PC has
+// shown it, and then takes the events that came. It never waits inside SDL: on X11 an
+// event that arrives during SDL's wait makes SDL send its window a wake-up message on a
+// second connection, and when a key ends the program at once the window can be gone
+// before the server reads it; Xlib answers that error by ending the process, losing the
+// exit code and the text screen.
+constexpr int64_t kFrameLateMs = 1;
+constexpr Uint32 kIgnoredCloseMs = 1000; // a close the show has not answered in this long ends the run
+
+// ---- shared with the PC's thread
+std::atomic<bool> ProgramEnded{false};
+int ExitCode = 0;          // the program's, written before ProgramEnded is set
+std::string HaltReason;    // why the PC halted the program, if it did so for a fault
+
+// ---- the window's thread
+const char* ProgramName = "";   // for messages
+FrameImage Newest;              // the newest frame taken from the mailbox
+bool FrameSeen = false;
+bool CloseAsked = false;        // a close or signal came during mode 13h
+Uint32 CloseAskedTicks = 0;     // when the first of them came
+
+const char* BaseName(const char* path) {
+    const char* name = path;
+    for (const char* at = path; *at; ++at) {
+        if (*at == '/') name = at + 1;
+    }
+    return name;
+}
+
+void RunProgram(ProgramEntry program, int argc, const char* const* argv) {
+    try {
+        ExitCode = program(argc, argv);
+    } catch (const MachineHalted& halted) {
+        ExitCode = halted.exitCode;
+        HaltReason = halted.why;
+    }
+    ProgramEnded.store(true);
+}
+
+// Window closed, Ctrl+C or SIGTERM: at the menu the run ends, during the show it is
+// the key that ends the show. If the show does not answer, a later close ends the run.
+void AskToEnd() {
+    if (!FrameSeen || Newest.mode != kModeGraphics256) {
+        MachineRequestHalt(kExitClosedEarly);
+        return;
+    }
+    const Uint32 now = SDL_GetTicks();
+    if (CloseAsked && now - CloseAskedTicks >= kIgnoredCloseMs) {
+        MachineRequestHalt(kExitClosedEarly);
+        return;
+    }
+    if (!CloseAsked) CloseAskedTicks = now;
+    CloseAsked = true;
+    KeyPress(kKeyEsc);
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& event) {
+    const KeyDown down = ReadKeyDown(event.keysym);
+    switch (down.use) {
+        case KeyUse::Pc: KeyPress(down.key); break;   // held keys repeat, as a PC's do
+        case KeyUse::ToggleFullscreen:
+            if (!event.repeat) ScreenToggleFullscreen();
+            break;
+        case KeyUse::SavePicture:
+            if (!event.repeat) SaveSnapshot(ScreenPicture(), ProgramName);
+            break;
+        case KeyUse::None: break;
+    }
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        ScreenRedraw();
+    }
+}
+
+void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: AskToEnd(); break;
+        case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+        case SDL_TEXTINPUT:
+            for (const Key& key : KeysForText(event.text.text)) KeyPress(key);
+            break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        default: break;
+    }
+}
+
+void ShowNewestFrame() {
+    if (!MailboxTake(Newest)) return;
+    FrameSeen = true;
+    ScreenShow(Newest);
+}
+
+// Milliseconds until just after the next CRT frame starts.
+int MsToNextFrame() {
+    const int64_t next = (ClockFrame() + 1) * kDotsPerFrame;
+    return int((next - ClockDots()) * 1000 / kDotClockHz + kFrameLateMs);
+}
+
+// Sleeps until the next frame, then handles the events that came (keys, the window).
+void RunLoopOnce() {
+    SDL_Delay(Uint32(MsToNextFrame()));
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (EndSignalCame()) AskToEnd();
+    FollowSoundLine(ProgramName);
+    ShowNewestFrame();
+}
+
+// What stayed on the DOS screen stays in the terminal.
+void PrintTextScreen() {
+    if (VideoModeShown() == kModeGraphics256) return;
+    for (const std::string& line : ConsoleLines()) std::printf("%s\n", Cp437ToUtf8(line).c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void HostShowFrame(const ShownFrame& frame) { MailboxPost(frame); }
+
+void HostDacLoaded(int64_t, int, int, const uint8_t*) {}
+
+int RunInWindow(const char* title, ProgramEntry program, int argc, const char* const* argv) {
+    // ---- initialisation
+    ProgramName = BaseName(argc > 0 ? argv[0] : title);
+    SDL_SetMainReady();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // ours only note the signal
+    std::string error;
+    if (!ScreenOpen(title, error)) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName, error.c_str());
+        SDL_Quit();
+        return kExitNoWindow;
+    }
+    WatchEndSignals();
+    SDL_StartTextInput();
+    MachineSettings settings;
+    settings.realTime = true;
+    MachineReset(settings);
+    std::thread processor(RunProgram, program, argc, argv);
+
+    // ---- loop: until the program returns
+    while (!ProgramEnded.load()) RunLoopOnce();
+
+    // ---- de-initialisation
+    processor.join();
+    CloseSound();
+    ScreenClose();
+    SDL_Quit();
+    if (!HaltReason.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName, HaltReason.c_str());
+    PrintTextScreen();
+    return ExitCode;
+}

@@ -1,0 +1,21 @@
+// The window as the PC's monitor: one 4:3 area that shows text mode and mode 13h alike,
+// letterboxed when the window has another shape, with sharp pixels.
+// All of it runs on the window's (main) thread.
+#pragma once
+#include <string>
+#include "host/headless_run.h"
+#include "host/picture.h"
+
+// Starts SDL's video on the desktop's display and opens the window at a size that
+// fits it, up to 1280x960; false with `error` set when there is no display.
+bool ScreenOpen(const char* title, std::string& error);
+void ScreenClose();
+
+// Draws the frame, unless it looks just as the one on screen (then nothing is done).
+void ScreenShow(const FrameImage& frame);
+// Draws the picture on screen again, after the window was exposed or resized.
+void ScreenRedraw();
+void ScreenToggleFullscreen();
+
+// The picture on screen now, at the PC's resolution; empty before the first frame.
+RgbImage ScreenPicture();

@@ -1,0 +1,87 @@
+// The sizes of the pictures a capture writes, and the halving that makes text fit a
+// 320x200 video.
+#include <gtest/gtest.h>
+
+#include "host/capture/pictures.h"
+#include "pc/bios_video.h"
+#include "pc/memory.h"
+
+namespace {
+
+FrameImage Shown(uint8_t mode) {
+    size_t bytes = mode == kModeGraphics256 ? kFrameBufferBytes : kTextScreenBytes;
+    return FrameImage{0, mode, std::vector<uint8_t>(bytes, 0x41), std::vector<uint8_t>(kDacBytes, 0x20), 0, 0};
+}
+
+TEST(CapturePictures, EachAspectHasItsSizes) {
+    struct Case {
+        uint8_t mode;
+        Aspect aspect;
+        int stillWidth, stillHeight, videoWidth, videoHeight;
+    };
+    const Case cases[] = {
+        {kModeGraphics256, Aspect::FourByThree, 1280, 960, 1280, 960},
+        {kModeText80, Aspect::FourByThree, 1280, 960, 1280, 960},
+        {kModeGraphics256, Aspect::OneByOne, 320, 200, 320, 200},
+        {kModeText80, Aspect::OneByOne, 640, 400, 320, 200},
+    };
+    for (const Case& c : cases) {
+        FrameImage frame = Shown(c.mode);
+        RgbImage still = StillPicture(frame, c.aspect);
+        RgbImage video = VideoPicture(frame, c.aspect);
+        std::string what = "mode " + std::to_string(c.mode) + (c.aspect == Aspect::OneByOne ? " 1:1" : " 4:3");
+        EXPECT_EQ(std::make_pair(still.width, still.height), std::make_pair(c.stillWidth, c.stillHeight)) << what;
+        EXPECT_EQ(std::make_pair(video.width, video.height), std::make_pair(c.videoWidth, c.videoHeight)) << what;
+        int width = 0, height = 0;
+        VideoSize(c.aspect, width, height);
+        EXPECT_EQ(std::make_pair(video.width, video.height), std::make_pair(width, height)) << what;
+        EXPECT_EQ(video.rgb.size(), size_t(width) * size_t(height) * 3) << what;
+    }
+}
+
+TEST(CapturePictures, SharpScalingMatchesNearestNeighbour) {
+    const std::pair<int, int> sources[] = {{320, 200}, {640, 400}, {7, 3}};
+    const std::pair<int, int> targets[] = {{1280, 960}, {640, 480}, {5, 11}};
+    for (auto [sourceWidth, sourceHeight] : sources) {
+        RgbImage source;
+        source.width = sourceWidth;
+        source.height = sourceHeight;
+        for (int i = 0; i < sourceWidth * sourceHeight * 3; ++i) source.rgb.push_back(uint8_t(i * 131 + i / 7));
+        for (auto [width, height] : targets) {
+            RgbImage sharp = ScaleSharp(source, width, height);
+            RgbImage nearest = ScaleNearest(source, width, height);
+            EXPECT_EQ(sharp.width, nearest.width);
+            EXPECT_EQ(sharp.height, nearest.height);
+            EXPECT_TRUE(sharp.rgb == nearest.rgb) << sourceWidth << "x" << sourceHeight << " to " << width << "x" << height;
+        }
+    }
+}
+
+TEST(CapturePictures, HalvingAveragesEachSquareOfFour) {
+    RgbImage source;
+    source.width = 4;
+    source.height = 2;
+    // Row 0: red 0, 10, 200, 255; row 1: red 2, 12, 100, 255. Green and blue fixed.
+    const uint8_t reds[2][4] = {{0, 10, 200, 255}, {2, 12, 100, 255}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) source.rgb.insert(source.rgb.end(), {reds[y][x], 40, uint8_t(x * 50)});
+    }
+    RgbImage half = HalveImage(source);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    // (0+10+2+12)/4 = 6; (200+255+100+255)/4 = 202.5, rounded; blue (0+50)/2, (100+150)/2.
+    EXPECT_EQ(half.rgb, (std::vector<uint8_t>{6, 40, 25, 203, 40, 125}));
+}
+
+TEST(CapturePictures, TheTextCursorBlinksEightFramesOnEightOff) {
+    FrameImage frame = Shown(kModeText80);
+    const std::pair<int64_t, bool> cases[] = {{0, true}, {7, true}, {8, false}, {15, false}, {16, true}};
+    for (auto [number, on] : cases) {
+        frame.number = number;
+        EXPECT_EQ(CaptureCursorOn(frame), on) << "frame " << number;
+    }
+    FrameImage graphics = Shown(kModeGraphics256);
+    EXPECT_FALSE(CaptureCursorOn(graphics));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The trace: frames and DAC loads merged in time order, and what a small routine's
+// run writes, line by line.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+#include <cstdio>
+#include <sstream>
+#include "host/capture/run.h"
+#include "host/capture/trace.h"
+#include "tests/capture/routine.h"
+
+namespace {
+
+using namespace capture_test;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char pair[3];
+    for (uint8_t byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        text += pair;
+    }
+    return text;
+}
+
+TEST(CaptureTrace, LoadsFollowTheFrameTheyAreMadeIn) {
+    RunRecord record;
+    record.exitCode = 1;
+    record.frames = {{0, 0x03, 0x0000abcd}, {1, 0x13, 0xffffffff}, {2, 0x13, 0x12345678}};
+    record.loads = {{0, 0, 1, {0x00, 0x3f, 0x0a}},
+                    {0, 255, 1, {1, 2, 3}},
+                    {2, 7, 2, {0x10, 0x20, 0x30, 0x3f, 0x3e, 0x3d}},
+                    {3, 1, 0, {}}};
+    EXPECT_EQ(TraceText(record),
+              "kretox-trace 1\n"
+              "frame 0 03 0000abcd\n"
+              "load 0 0 1 003f0a\n"
+              "load 0 255 1 010203\n"
+              "frame 1 13 ffffffff\n"
+              "frame 2 13 12345678\n"
+              "load 2 7 2 1020303f3e3d\n"
+              "load 3 1 0 \n"
+              "exit 1\n");
+}
+
+TEST(CaptureTrace, ARoutinesRunIsRecordedFrameByFrame) {
+    std::filesystem::path directory = FreshDirectory("trace");
+    CaptureOptions options;
+    options.keys = {{0, kKeySpace}, {5, kKeySpace}};
+    options.tracePath = (directory / "run.trace").string();
+    testing::internal::CaptureStdout();
+    int exitCode = RunCapture(options, Routine);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(kLastLine) + "\n");
+    ASSERT_EQ(exitCode, kExitCode);
+
+    std::vector<uint8_t> picture = Picture();
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lx", crc32(0L, picture.data(), uInt(picture.size())));
+    // Frame 0 is the blank text screen of power-on; the routine loads in each retrace
+    // and ends in text mode, which the next frame shows.
+    std::vector<std::string> expected = {"kretox-trace 1"};
+    for (int frame = 0; frame <= 5; ++frame) {
+        std::string shown = frame == 0 ? "03" : "13 " + std::string(crc);
+        expected.push_back("frame " + std::to_string(frame) + " " + shown);
+        expected.push_back("load " + std::to_string(frame) + " 5 2 " + Hex(LoadedColours(frame)));
+    }
+    expected.push_back("frame 6 03");   // the screen the routine leaves behind
+    expected.push_back("exit 5");
+
+    std::vector<uint8_t> bytes = ReadBytes(options.tracePath);
+    std::vector<std::string> lines = Lines(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (expected[i].size() == 10) {   // a text screen's CRC is the PC's business; its form is ours
+            EXPECT_EQ(lines[i].substr(0, 11), expected[i] + " ");
+            EXPECT_EQ(lines[i].size(), 19u) << lines[i];
+        } else {
+            EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,335 @@
+// The headless host: frames, palette loads, keys, the frame limit, sound and arguments
+// as a run records them, with small routines in place of the intro.
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include "tests/bios_calls.h"
+#include "host/headless_run.h"
+#include "host/picture.h"
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/console.h"
+#include "pc/crt_clock.h"
+#include "pc/memory.h"
+#include "pc/ports.h"
+#include "pc/registers.h"
+#include "pc/sound_out.h"
+
+namespace {
+
+constexpr int kRun = 2;   // exit code of a run the host or the PC halted
+
+// ---- what the routines use of the PC
+
+void SetMode(uint8_t mode) {
+    Registers regs;
+    regs.ax = mode;
+    Int10(regs);
+}
+
+// As the intro paces itself: read the input status until the retrace bit is set.
+void WaitRetrace() {
+    while ((PortIn(kPortInputStatus) & kStatusRetrace) == 0) {
+    }
+}
+
+Key WaitKey() {
+    Registers regs;
+    regs.set_ah(kInt16WaitForKey);
+    Int16(regs);
+    return Key{regs.ah(), regs.al()};
+}
+
+// ---- the palette routine: a line on the console, mode 13h, two palettes, three retraces
+
+constexpr uint8_t kPaletteA[] = {0, 0, 0, 63, 0, 0, 0, 63, 0};    // 1 red, 2 green
+constexpr uint8_t kPaletteB[] = {0, 0, 0, 0, 0, 63, 32, 16, 8};   // 1 blue, 2 brown
+constexpr uint8_t kLeftIndex = 1, kRightIndex = 2;
+
+int PaletteRoutine(int, const char* const*) {
+    ConsoleStart();
+    ConsoleWriteLine("Palette routine");
+    SetMode(kModeGraphics256);
+    uint8_t* pixels = FrameBuffer();
+    for (int y = 0; y < 200; ++y) {
+        std::memset(pixels + y * 320, kLeftIndex, 160);
+        std::memset(pixels + y * 320 + 160, kRightIndex, 160);
+    }
+    LoadDac(0, 3, kPaletteA);
+    WaitRetrace();
+    WaitRetrace();
+    LoadDac(0, 3, kPaletteB);
+    WaitRetrace();
+    return 0;
+}
+
+std::vector<uint8_t> Pixel(const RgbImage& image, int x, int y) {
+    const uint8_t* at = &image.rgb[(size_t(y) * image.width + x) * 3];
+    return {at[0], at[1], at[2]};
+}
+
+std::filesystem::path FreshDirectory(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kx_" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(HeadlessRun, ModeSetPaletteLoadsAndRetracesGiveTheirFrames) {
+    HeadlessRun run;
+    run.keepFrames = {-1};
+    const RunRecord record = RunHeadless(run, PaletteRoutine);
+    EXPECT_EQ(record.exitCode, 0);
+    EXPECT_EQ(record.error, "");
+
+    // Frame 0 is power-on's text screen; each retrace passes one frame start, and the
+    // end shows what the routine left.
+    ASSERT_EQ(record.frames.size(), 4u);
+    EXPECT_EQ(record.frames[0].mode, kModeText80);
+    for (int64_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(record.frames[n].number, n);
+        EXPECT_EQ(record.frames[n].mode, kModeGraphics256) << "frame " << n;
+    }
+    // Frame 2 onwards shows palette B; the pixels never change, so neither does the crc.
+    EXPECT_EQ(record.frames[1].crc, record.frames[3].crc);
+
+    ASSERT_EQ(record.loads.size(), 2u);
+    EXPECT_EQ(record.loads[0].frame, 0);
+    EXPECT_EQ(record.loads[1].frame, 1);
+    EXPECT_EQ(record.loads[1].first, 0);
+    EXPECT_EQ(record.loads[1].count, 3);
+    EXPECT_EQ(record.loads[1].rgb, std::vector<uint8_t>(std::begin(kPaletteB), std::end(kPaletteB)));
+
+    ASSERT_EQ(record.images.size(), 4u);
+    for (const FrameImage& image : record.images) {
+        const uint32_t crc = uint32_t(crc32(0L, image.memory.data(), uInt(image.memory.size())));
+        EXPECT_EQ(crc, record.frames[image.number].crc) << "frame " << image.number;
+    }
+    const FrameImage& first = record.images[1];
+    const RgbImage shownA = RenderShown(first.mode, first.memory.data(), first.dac.data(), 0, 0, false);
+    EXPECT_EQ(Pixel(shownA, 0, 0), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(Pixel(shownA, 319, 199), (std::vector<uint8_t>{0, 255, 0}));
+
+    const FrameImage& last = record.images.back();
+    const RgbImage shownB = RenderShown(last.mode, last.memory.data(), last.dac.data(), 0, 0, false);
+    EXPECT_EQ(Pixel(shownB, 159, 100), (std::vector<uint8_t>{0, 0, 255}));
+    EXPECT_EQ(Pixel(shownB, 160, 100), (std::vector<uint8_t>{130, 65, 32}));
+
+    const std::filesystem::path png = FreshDirectory("headless_palette") / "last_frame.png";
+    std::string error;
+    EXPECT_TRUE(WritePng(png.string(), ScaleTo4By3(shownB), error)) << error;
+    EXPECT_GT(std::filesystem::file_size(png), 0u);
+}
+
+TEST(HeadlessRun, TheSameRunGivesTheSameRecord) {
+    HeadlessRun run;
+    const RunRecord first = RunHeadless(run, PaletteRoutine);
+    const RunRecord second = RunHeadless(run, PaletteRoutine);
+    ASSERT_EQ(first.frames.size(), second.frames.size());
+    for (size_t i = 0; i < first.frames.size(); ++i) EXPECT_EQ(first.frames[i].crc, second.frames[i].crc);
+    ASSERT_EQ(first.loads.size(), second.loads.size());
+    EXPECT_EQ(first.loads.back().frame, second.loads.back().frame);
+    EXPECT_EQ(first.textLines, second.textLines);
+}
+
+TEST(HeadlessRun, KeepFramesAndTheSinkChooseTheImages) {
+    struct Case {
+        std::vector<int64_t> keep;
+        std::vector<int64_t> kept;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{2}, {2}},
+        {{3, 0, 99}, {0, 3}},
+        {{-1}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int64_t> sunk;
+        HeadlessRun run;
+        run.keepFrames = c.keep;
+        run.frameSink = [](const FrameImage& image, void* context) {
+            static_cast<std::vector<int64_t>*>(context)->push_back(image.number);
+        };
+        run.sinkContext = &sunk;
+        const RunRecord record = RunHeadless(run, PaletteRoutine);
+        std::vector<int64_t> kept;
+        for (const FrameImage& image : record.images) kept.push_back(image.number);
+        EXPECT_EQ(kept, c.kept) << "keep list of " << c.keep.size();
+        EXPECT_EQ(sunk, (std::vector<int64_t>{0, 1, 2, 3}));
+    }
+}
+
+// ---- keys: a routine that notes when each key came
+
+struct KeyArrival {
+    int64_t frame;
+    uint8_t scan, ascii;
+    bool operator==(const KeyArrival&) const = default;
+};
+std::vector<KeyArrival> Arrivals;   // filled by KeyRoutine
+
+int KeyRoutine(int, const char* const*) {
+    Arrivals.clear();
+    for (;;) {
+        const Key key = WaitKey();
+        Arrivals.push_back(KeyArrival{ClockFrame(), key.scan, key.ascii});
+        if (key.ascii == kKeyEsc.ascii) return 0;
+    }
+}
+
+TEST(HeadlessRun, ScriptedKeysArriveAtTheirFramesInScriptOrder) {
+    HeadlessRun run;
+    run.keys = {{5, KeyForChar('a')}, {5, KeyForChar('b')}, {2, KeyF(10)}, {9, kKeyEsc}};
+    const RunRecord record = RunHeadless(run, KeyRoutine);
+    EXPECT_EQ(record.exitCode, 0);
+    EXPECT_EQ(record.error, "");
+    const std::vector<KeyArrival> expected = {
+        {2, KeyF(10).scan, 0}, {5, KeyForChar('a').scan, 'a'}, {5, KeyForChar('b').scan, 'b'}, {9, 0x01, 27}};
+    EXPECT_EQ(Arrivals, expected);
+    // Frames up to the last key, and the closing one.
+    EXPECT_EQ(record.frames.back().number, 10);
+}
+
+TEST(HeadlessRun, WaitingForAKeyTheScriptDoesNotHoldIsAnError) {
+    HeadlessRun run;
+    run.keys = {{3, KeyForChar('x')}};
+    const RunRecord record = RunHeadless(run, KeyRoutine);
+    EXPECT_EQ(record.exitCode, kRun);
+    EXPECT_NE(record.error, "");
+    ASSERT_EQ(Arrivals.size(), 1u);
+    EXPECT_EQ(Arrivals[0].frame, 3);
+    // Halted where it waited: no closing frame.
+    EXPECT_EQ(record.frames.back().number, 3);
+}
+
+int EndlessRoutine(int, const char* const*) {
+    SetMode(kModeGraphics256);
+    for (;;) WaitRetrace();
+}
+
+TEST(HeadlessRun, TheFrameLimitEndsARunNoKeyEnds) {
+    HeadlessRun run;
+    run.frameLimit = 50;
+    const RunRecord record = RunHeadless(run, EndlessRoutine);
+    EXPECT_EQ(record.exitCode, kRun);
+    EXPECT_NE(record.error.find("frame limit"), std::string::npos) << record.error;
+    ASSERT_EQ(record.frames.size(), 50u);
+    EXPECT_EQ(record.frames.back().number, 49);
+}
+
+TEST(HeadlessRun, AProgramEndingJustBeforeTheLimitIsNoError) {
+    HeadlessRun run;
+    run.frameLimit = 4;   // the closing frame would be frame 4
+    const RunRecord record = RunHeadless(run, PaletteRoutine);
+    EXPECT_EQ(record.exitCode, 0);
+    EXPECT_EQ(record.error, "");
+    EXPECT_EQ(record.frames.back().number, 3);
+}
+
+int ThrowingRoutine(int, const char* const*) {
+    SetMode(kModeGraphics256);
+    WaitRetrace();
+    throw std::runtime_error("not the PC's halt");
+}
+
+TEST(HeadlessRun, AnEscapingExceptionLeavesNoRecordBehindForLaterFrames) {
+    EXPECT_THROW(RunHeadless(HeadlessRun{}, ThrowingRoutine), std::runtime_error);
+    // Frames shown outside a run (a reset by itself) go nowhere; the record is gone.
+    MachineReset(MachineSettings{});
+    ClockWaitUntil(3 * kDotsPerFrame);
+    const RunRecord record = RunHeadless(HeadlessRun{}, PaletteRoutine);
+    EXPECT_EQ(record.frames.size(), 4u);
+}
+
+// ---- sound and arguments
+
+constexpr uint32_t kToneRate = 11025;
+constexpr int16_t kToneLevel = 1000;
+constexpr int64_t kToneFrames = 10;
+
+void Tone(int16_t* out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = kToneLevel;
+}
+
+int ToneRoutine(int, const char* const*) {
+    SoundStart(kToneRate, Tone);
+    ClockWaitUntil(kToneFrames * kDotsPerFrame);
+    SoundStop();
+    return 0;
+}
+
+TEST(HeadlessRun, TheSoundOfTheRunIsKeptWithItsRate) {
+    HeadlessRun run;
+    const RunRecord record = RunHeadless(run, ToneRoutine);
+    EXPECT_EQ(record.soundRate, kToneRate);
+    const size_t expected = size_t(kToneFrames * kDotsPerFrame * kToneRate / kDotClockHz);
+    ASSERT_EQ(record.sound.size(), expected);
+    EXPECT_EQ(std::count(record.sound.begin(), record.sound.end(), kToneLevel), ptrdiff_t(expected));
+}
+
+TEST(HeadlessRun, ARunThatPlaysNothingHasNoSound) {
+    const RunRecord record = RunHeadless(HeadlessRun{}, PaletteRoutine);
+    EXPECT_EQ(record.soundRate, 0u);
+    EXPECT_TRUE(record.sound.empty());
+}
+
+std::vector<std::string> SeenArguments;   // filled by ArgumentRoutine
+bool SeenTerminator = false;
+
+int ArgumentRoutine(int argc, const char* const* argv) {
+    SeenArguments.assign(argv, argv + argc);
+    SeenTerminator = argv[argc] == nullptr;
+    return 7;
+}
+
+TEST(HeadlessRun, TheProgramGetsItsNameAndArguments) {
+    HeadlessRun run;
+    run.args = {"song.mod", "two words"};
+    const RunRecord record = RunHeadless(run, ArgumentRoutine);
+    EXPECT_EQ(record.exitCode, 7);
+    EXPECT_EQ(SeenArguments, (std::vector<std::string>{"kretox-intro", "song.mod", "two words"}));
+    EXPECT_TRUE(SeenTerminator);
+}
+
+// ---- the text screen
+
+int TextRoutine(int, const char* const*) {
+    ConsoleStart();
+    ConsoleClear();
+    ConsoleWriteLine("KRET\xADX Intro");
+    ConsoleWrite("Enter: ");
+    return 0;
+}
+
+TEST(HeadlessRun, TheTextScreenIsRecordedAndRenderedWithTheCursor) {
+    HeadlessRun run;
+    run.keepFrames = {-1};
+    const RunRecord record = RunHeadless(run, TextRoutine);
+    EXPECT_EQ(record.textLines, (std::vector<std::string>{"KRET\xADX Intro", "Enter:"}));
+    const FrameImage& last = record.images.back();
+    EXPECT_EQ(last.mode, kModeText80);
+    EXPECT_EQ(last.cursorRow, 1);
+    EXPECT_EQ(last.cursorColumn, 7);
+
+    const RgbImage shown = RenderShown(last.mode, last.memory.data(), last.dac.data(), last.cursorRow,
+                                       last.cursorColumn, true);
+    ASSERT_EQ(shown.width, 640);
+    ASSERT_EQ(shown.height, 400);
+    // The 'K' has its upright in the cell's second column; the cursor underlines cell (1, 7).
+    const std::vector<uint8_t> grey{0xAA, 0xAA, 0xAA}, black{0, 0, 0};
+    EXPECT_EQ(Pixel(shown, 1, 8), grey);
+    EXPECT_EQ(Pixel(shown, 7, 0), black);
+    EXPECT_EQ(Pixel(shown, 7 * 8 + 3, 16 + 15), grey);
+    EXPECT_EQ(Pixel(shown, 7 * 8 + 3, 16 + 13), black);
+
+    const std::filesystem::path png = FreshDirectory("headless_text") / "text_screen.png";
+    std::string error;
+    EXPECT_TRUE(WritePng(png.string(), shown, error)) << error;
+}
+
+}  // namespace

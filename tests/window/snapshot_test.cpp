@@ -1,0 +1,40 @@
+// The numbered names of Ctrl+F5 pictures.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include "host/window/snapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SnapshotFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kx-snapshot-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    void Take(int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kretox-%03d.png", number);
+        std::ofstream(folder / name) << "taken";
+    }
+    fs::path folder;
+};
+
+TEST_F(SnapshotFolder, TakesTheFirstFreeNumber) {
+    EXPECT_EQ(FreeSnapshotName(folder), folder / "kretox-001.png");
+    Take(1);
+    Take(2);
+    Take(4);
+    EXPECT_EQ(FreeSnapshotName(folder), folder / "kretox-003.png");
+}
+
+TEST_F(SnapshotFolder, NeverOverwritesWhenAllAreTaken) {
+    for (int n = 1; n <= 999; ++n) Take(n);
+    EXPECT_EQ(FreeSnapshotName(folder), std::nullopt);
+}
+
+}  // namespace
