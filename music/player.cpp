@@ -57,6 +57,7 @@ void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uin
     gChannelLevels[1] = channel2;
     gChannelLevels[2] = channel3;
     gChannelLevels[3] = channel4;
+    gCalls.levels = {channel1, channel2, channel3, channel4};
 }
 
 static uint32_t RateInRange(uint16_t rate) {

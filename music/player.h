@@ -2,6 +2,7 @@
 // DetectSoundDevices once before the menu; SetChannelVolumes after it; StartMusic after
 // the fade-in; StopMusic after the key that ends the show. Only this part knows libxmp.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -42,9 +43,11 @@ void StopMusic();
 // The device that sounds while playing (after replacement), NoSound otherwise.
 uint16_t PlayingDevice();
 
-// How often each operation was called since PlayerReset; for tests of the callers.
+// How often each operation was called since PlayerReset, and the levels the last
+// SetChannelVolumes was given; for tests of the callers.
 struct PlayerCalls {
     int detect = 0, setVolumes = 0, start = 0, stop = 0;
+    std::array<uint8_t, 4> levels{};
 };
 const PlayerCalls& PlayerCallCounts();
 

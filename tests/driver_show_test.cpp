@@ -6,21 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "driver/credit.h"
 #include "driver/intro.h"
 #include "driver/music_setup.h"
 #include "effects/text_pages.h"
 #include "host/headless_run.h"
 #include "music/player.h"
 #include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
 #include "pc/interrupt_flag.h"
 #include "pc/memory.h"
 #include "screen/glyphs.h"
 #include "screen/pictures.h"
+#include "tests/intro_texts.h"
 
 namespace {
 
@@ -123,6 +125,7 @@ TEST(Show, WholeRunWithSoundFollowsTheFrameOrder) {
 
     EXPECT_EQ(show.calls.detect, 1);
     EXPECT_EQ(show.calls.setVolumes, 1);
+    EXPECT_EQ(show.calls.levels, (std::array<uint8_t, 4>{255, 255, 255, 255}));   // every channel at full level
     EXPECT_EQ(show.calls.start, 1);
     EXPECT_EQ(show.calls.stop, 1);
     EXPECT_EQ(ModuleName, "kre.rsc");
@@ -137,26 +140,49 @@ TEST(Show, WholeRunWithSoundFollowsTheFrameOrder) {
     for (int64_t f = kEndKeyFrame + 2; f <= kEndKeyFrame + 4; ++f) EXPECT_TRUE(InterruptsAt(f)) << "frame " << f;
     EXPECT_TRUE(InterruptsEnabled());
 
-    EXPECT_EQ(record.textLines, std::vector<std::string>{std::string(kCreditLine)});
+    EXPECT_EQ(record.textLines, std::vector<std::string>{std::string(intro_texts::kCredit)});
     ASSERT_FALSE(record.frames.empty());
     EXPECT_EQ(record.frames.back().mode, 3);
 }
 
-TEST(Show, FirstPageChangeLeavesTheBackdropWithPageOne) {
-    // Find the frame of pass 150 from a first run, then keep the frame after it.
-    const Show probe = RunIntro(kF1ThenKey);
-    const Phases p = Split(probe.record);
-    ASSERT_FALSE(p.fadeIn.empty());
-    const int64_t changed = p.fadeIn.back()->frame + 150 + 1;
-    const Show show = RunIntro(kF1ThenKey, {}, {changed});
-    ASSERT_EQ(show.record.images.size(), 1u);
-    const FrameImage& image = show.record.images[0];
-    ASSERT_EQ(image.mode, 0x13);
-
+// The backdrop with the lines of a page drawn over it, as the screen should hold it.
+std::vector<uint8_t> BackdropWithPage(int page) {
     std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
-    for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), TextPages[1][line - 1]);
-    EXPECT_TRUE(std::equal(image.memory.begin(), image.memory.end(), FrameBuffer()));
-    EXPECT_FALSE(std::equal(image.memory.begin(), image.memory.end(), Backdrop));
+    for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), intro_texts::kPages[page][line - 1]);
+    return {FrameBuffer(), FrameBuffer() + kPictureBytes};
+}
+
+// From the first frame that shows anything, the backdrop carries page 0 until the pass
+// that changes the page; then page 1, then page 2.
+TEST(Show, ScreenShowsTheBackdropWithEachPageInTurn) {
+    const Show show = RunIntro(kF1ThenKey, {}, {-1});
+    const RunRecord& record = show.record;
+    ASSERT_EQ(record.error, "");
+    const Phases p = Split(record);
+    ASSERT_FALSE(p.fadeIn.empty());
+    // A load made in a frame's retrace is seen from the next frame on.
+    const int64_t firstShown = p.fadeIn.front()->frame + 1;
+    const int64_t fadeEnd = p.fadeIn.back()->frame;
+    ASSERT_GT(kEndKeyFrame, fadeEnd + 302);
+
+    // The glyphs the run captured draw the expected screens.
+    const std::vector<uint8_t> pages[3] = {BackdropWithPage(0), BackdropWithPage(1), BackdropWithPage(2)};
+    int checked = 0;
+    for (const FrameImage& image : record.images) {
+        if (image.number < firstShown || image.number > fadeEnd + 302) continue;
+        SCOPED_TRACE(::testing::Message() << "frame " << image.number);
+        ASSERT_EQ(image.mode, kModeGraphics256);
+        const int page = image.number <= fadeEnd + 150 ? 0 : image.number <= fadeEnd + 301 ? 1 : 2;
+        ASSERT_TRUE(image.memory == pages[page]) << "not the backdrop with page " << page;
+        ++checked;
+    }
+    EXPECT_EQ(checked, fadeEnd + 302 - firstShown + 1);
+    // The first of them is the first fade-in frame, already in colour.
+    const auto first = std::find_if(record.images.begin(), record.images.end(),
+                                    [&](const FrameImage& image) { return image.number == firstShown; });
+    ASSERT_NE(first, record.images.end());
+    EXPECT_TRUE(std::equal(p.fadeIn.front()->rgb.begin(), p.fadeIn.front()->rgb.end(), first->dac.begin()));
+    EXPECT_FALSE(AllZero(p.fadeIn.front()->rgb));
 }
 
 // Without music, or with a module that cannot be read, the show is the same to the last
@@ -195,7 +221,7 @@ TEST(Show, SilentRunsShowTheSameFrames) {
         EXPECT_TRUE(InterruptsAt(fadeEnd + 2));
         for (int64_t f = kEndKeyFrame + 2; f <= kEndKeyFrame + 4; ++f) EXPECT_FALSE(InterruptsAt(f)) << "frame " << f;
         EXPECT_TRUE(InterruptsEnabled());
-        EXPECT_EQ(record.textLines, std::vector<std::string>{std::string(kCreditLine)});
+        EXPECT_EQ(record.textLines, std::vector<std::string>{std::string(intro_texts::kCredit)});
     }
     EXPECT_EQ(ModuleName, "missing.mod");
     EXPECT_EQ(MusicControl.Status, kStatusFileError);
@@ -221,7 +247,7 @@ TEST(Show, EarlyKeyStillGivesTheWholeFadeInAndOnePass) {
         for (size_t i = 2; i < record.loads.size(); ++i) {
             EXPECT_EQ(record.loads[i].frame, record.loads[i - 1].frame + 1) << "load " << i;
         }
-        EXPECT_EQ(record.textLines, std::vector<std::string>{std::string(kCreditLine)});
+        EXPECT_EQ(record.textLines, std::vector<std::string>{std::string(intro_texts::kCredit)});
     }
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/credit.h"
 #include "driver/intro.h"
 #include "driver/music_setup.h"
 #include "host/headless_run.h"
@@ -15,27 +14,49 @@
 #include "pc/bios_keyboard.h"
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"
+#include "tests/intro_texts.h"
 
 namespace {
 
-const std::vector<std::string> kMenuScreen = {
-    "KRET\xAD" "X Intro",
-    "------------",
-    "",
-    "F1 -PC Speaker     (10000 kHz)",
-    "F2 -PC Speaker     (20000 kHz)",
-    "F3 -SoundBlaster   (10000 kHz)",
-    "F4 -SoundBlaster   (20000 kHz)",
-    "F5 -D/A Wandler    (10000 kHz)",
-    "F6 -D/A Wandler    (20000 kHz)",
-    "F7 -Disney Source  (10000 kHz)",
-    "F8 -Disney Source  (20000 kHz)",
-    "F9 -PC Speaker     (????? kHz)",
-    "F10-SoundBlaster   (????? kHz)",
-    "ESC-No Sound",
-    "",
-    "Press F1-F10 or ESC...",
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
+// The text screen as a viewer sees it: all 25 rows of 80 characters, trailing blanks
+// included, and where the cursor stands.
+struct TextScreen {
+    std::vector<std::string> rows;
+    int cursorRow = -1, cursorColumn = -1;
 };
+
+TextScreen ScreenOf(const FrameImage& image) {
+    TextScreen screen;
+    for (int row = 0; row < kTextRows; ++row) {
+        std::string characters;
+        for (int column = 0; column < kTextColumns; ++column) {
+            characters.push_back(char(image.memory[2 * (row * kTextColumns + column)]));
+        }
+        screen.rows.push_back(characters);
+    }
+    screen.cursorRow = image.cursorRow;
+    screen.cursorColumn = image.cursorColumn;
+    return screen;
+}
+
+// Lines as written, each row filled out with blanks to the full width.
+std::vector<std::string> Rows(std::vector<std::string_view> lines) {
+    std::vector<std::string> rows;
+    for (std::string_view line : lines) rows.push_back(std::string(line) + std::string(kTextColumns - line.size(), ' '));
+    rows.resize(kTextRows, std::string(kTextColumns, ' '));
+    return rows;
+}
+
+std::vector<std::string_view> MenuThen(std::vector<std::string_view> more) {
+    std::vector<std::string_view> lines(std::begin(intro_texts::kMenu), std::end(intro_texts::kMenu));
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+constexpr int kMenuRows = int(std::size(intro_texts::kMenu));
 
 // The menu alone, as the program entry runs it; the choice is kept for the test.
 std::optional<SoundChoice> gChoice;
@@ -70,11 +91,31 @@ std::vector<ScriptedKey> IgnoredKeys() {
     return Then(keys, Typed("x 1\r"));
 }
 
+// Keeps every frame: a menu run is short, and its text screens are small.
 RunRecord RunMenu(std::vector<ScriptedKey> keys) {
     gChoice.reset();
     HeadlessRun run;
     run.keys = std::move(keys);
+    run.keepFrames = {-1};
     return RunHeadless(run, MenuProgram);
+}
+
+// The screen as the last frame of the run showed it.
+TextScreen LastScreen(const RunRecord& record) {
+    if (record.images.empty()) {
+        ADD_FAILURE() << "no frame shown";
+        return {};
+    }
+    return ScreenOf(record.images.back());
+}
+
+// The screen in the frame before `frame`, while the program waited for the key due then.
+TextScreen ScreenBefore(const RunRecord& record, int64_t frame) {
+    for (const FrameImage& image : record.images) {
+        if (image.number == frame - 1) return ScreenOf(image);
+    }
+    ADD_FAILURE() << "frame " << frame - 1 << " not shown";
+    return {};
 }
 
 TEST(SoundMenu, KeysChooseDeviceAndRate) {
@@ -111,14 +152,20 @@ TEST(SoundMenu, EscChoosesNoSoundAfterIgnoredKeys) {
     const RunRecord record = RunMenu(Then(IgnoredKeys(), {{2, kKeyEsc}}));
     ASSERT_TRUE(gChoice.has_value());
     EXPECT_EQ(gChoice->device, NoSound);
-    EXPECT_EQ(record.textLines, kMenuScreen);   // no rate prompt
+    const TextScreen screen = LastScreen(record);
+    EXPECT_EQ(screen.rows, Rows(MenuThen({})));   // no rate prompt
+    EXPECT_EQ(screen.cursorRow, kMenuRows);
+    EXPECT_EQ(screen.cursorColumn, 0);
 }
 
 TEST(SoundMenu, IgnoredKeysAloneLeaveTheMenuWaiting) {
     const RunRecord record = RunMenu(IgnoredKeys());
     EXPECT_NE(record.error, "");   // halted at the end of the key script, still waiting
     EXPECT_FALSE(gChoice.has_value());
-    EXPECT_EQ(record.textLines, kMenuScreen);
+    const TextScreen screen = LastScreen(record);
+    EXPECT_EQ(screen.rows, Rows(MenuThen({})));
+    EXPECT_EQ(screen.cursorRow, kMenuRows);
+    EXPECT_EQ(screen.cursorColumn, 0);
 }
 
 TEST(SoundMenu, TypedRateKeepsTheLowSixteenBits) {
@@ -139,21 +186,43 @@ TEST(SoundMenu, TypedRateKeepsTheLowSixteenBits) {
     }
 }
 
-TEST(SoundMenu, RatePromptFollowsAnEmptyLineAndWaitsPastEmptyInput) {
-    const RunRecord direct = RunMenu(Then({{1, KeyF(10)}}, Typed("15000\r")));
-    std::vector<std::string> screen = kMenuScreen;
-    screen.push_back("");
-    screen.push_back("Enter Sample-Frequence (<=20000 kHz): 15000");
-    EXPECT_EQ(direct.textLines, screen);
+// The prompt comes after one empty line and leaves the cursor behind its closing blank,
+// where the typed digits then appear; an empty line moves the input to the next row.
+TEST(SoundMenu, RatePromptWaitsBehindItsBlankAndPastEmptyInput) {
+    constexpr int64_t kTypedFrame = 4;
+    constexpr int kPromptRow = kMenuRows + 1;
+    constexpr int kPromptColumn = 38;
+    struct Case {
+        const char* name;
+        int functionKey;
+        std::string_view prompt;
+        const char* typed;
+        std::vector<std::string_view> after;   // the rows below the menu at the end
+        uint16_t rate;
+    };
+    const Case cases[] = {
+        {"F9", 9, intro_texts::kRatePromptF9, "44000\r",
+         {"", "Enter Sample-Frequence (<=44000 kHz): 44000"}, 44000},
+        {"F10", 10, intro_texts::kRatePromptF10, "15000\r",
+         {"", "Enter Sample-Frequence (<=20000 kHz): 15000"}, 15000},
+        {"F9, empty line first", 9, intro_texts::kRatePromptF9, "\r12345\r",
+         {"", intro_texts::kRatePromptF9, "12345"}, 12345},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunRecord record = RunMenu(Then({{1, KeyF(c.functionKey)}}, Typed(c.typed, kTypedFrame)));
+        ASSERT_EQ(record.error, "");
+        ASSERT_TRUE(gChoice.has_value());
+        EXPECT_EQ(gChoice->rate, c.rate);
 
-    const RunRecord late = RunMenu(Then({{1, KeyF(9)}}, Typed("\r12345\r")));
-    ASSERT_TRUE(gChoice.has_value());
-    EXPECT_EQ(gChoice->rate, 12345);
-    screen = kMenuScreen;
-    screen.push_back("");
-    screen.push_back("Enter Sample-Frequence (<=44000 kHz):");
-    screen.push_back("12345");
-    EXPECT_EQ(late.textLines, screen);
+        const TextScreen waiting = ScreenBefore(record, kTypedFrame);
+        EXPECT_EQ(waiting.rows, Rows(MenuThen({"", c.prompt})));
+        EXPECT_EQ(waiting.cursorRow, kPromptRow);
+        EXPECT_EQ(waiting.cursorColumn, kPromptColumn);
+
+        const TextScreen end = LastScreen(record);
+        EXPECT_EQ(end.rows, Rows(MenuThen(c.after)));
+    }
 }
 
 // Interrupts as sampled at the start of each shown frame.
@@ -171,11 +240,12 @@ TEST(SoundMenu, PlusSkipsTheIntro) {
     gInterrupts.clear();
     HeadlessRun run;
     run.keys = Then(Typed(";A"), {{1, Key{43, 0}}, {5, KeyForChar('+')}});
+    run.keepFrames = {-1};
     run.frameSink = SampleInterrupts;
     const RunRecord record = RunHeadless(run, FreshIntro);
     EXPECT_EQ(record.error, "");
     EXPECT_EQ(record.exitCode, 1);
-    EXPECT_EQ(record.textLines, (std::vector<std::string>{std::string(kCreditLine), "Intro skipped !!!"}));
+    EXPECT_EQ(LastScreen(record).rows, Rows({intro_texts::kCredit, intro_texts::kSkipped}));
     EXPECT_TRUE(record.loads.empty());
     for (const FrameRecord& frame : record.frames) EXPECT_EQ(frame.mode, 3) << "frame " << frame.number;
     const PlayerCalls& calls = PlayerCallCounts();

@@ -61,6 +61,26 @@ struct Cell {
     int set, row, column;
 };
 
+// Where each floor move takes the colour of a cell: one cell nearer, right or left, the
+// outgoing line entering the other set at the opposite edge.
+Cell Scrolled(Cell c) { return c.row < 4 ? Cell{c.set, c.row + 1, c.column} : Cell{1 - c.set, 0, c.column}; }
+Cell ShiftedRight(Cell c) { return c.column < 4 ? Cell{c.set, c.row, c.column + 1} : Cell{1 - c.set, c.row, 0}; }
+Cell ShiftedLeft(Cell c) { return c.column > 0 ? Cell{c.set, c.row, c.column - 1} : Cell{1 - c.set, c.row, 4}; }
+
+// The palette with its floor colours carried to where `destination` takes them.
+Palette FloorMoved(const Palette& before, Cell (*destination)(Cell)) {
+    Palette moved = before;
+    for (int s = 0; s < 2; ++s) {
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                const Cell to = destination({s, r, c});
+                SetEntry(moved, FloorEntry(to.set, to.row, to.column), EntryOf(before, FloorEntry(s, r, c)));
+            }
+        }
+    }
+    return moved;
+}
+
 // A floor move, and where it takes the colour of each cell.
 struct FloorMove {
     const char* name;
@@ -69,12 +89,9 @@ struct FloorMove {
 };
 
 const FloorMove kFloorMoves[] = {
-    {"ScrollFloor", ScrollFloor,
-     [](Cell c) { return c.row < 4 ? Cell{c.set, c.row + 1, c.column} : Cell{1 - c.set, 0, c.column}; }},
-    {"ShiftFloorRight", ShiftFloorRight,
-     [](Cell c) { return c.column < 4 ? Cell{c.set, c.row, c.column + 1} : Cell{1 - c.set, c.row, 0}; }},
-    {"ShiftFloorLeft", ShiftFloorLeft,
-     [](Cell c) { return c.column > 0 ? Cell{c.set, c.row, c.column - 1} : Cell{1 - c.set, c.row, 4}; }},
+    {"ScrollFloor", ScrollFloor, Scrolled},
+    {"ShiftFloorRight", ShiftFloorRight, ShiftedRight},
+    {"ShiftFloorLeft", ShiftFloorLeft, ShiftedLeft},
 };
 
 TEST_F(BackdropMotion, FloorMovesTakeEachCellColourToItsNeighbour) {
@@ -83,15 +100,7 @@ TEST_F(BackdropMotion, FloorMovesTakeEachCellColourToItsNeighbour) {
         const Palette before = DistinctPalette();
         WorkPalette = before;
         m.move();
-        Palette expected = before;
-        for (int s = 0; s < 2; ++s) {
-            for (int r = 0; r < 5; ++r) {
-                for (int c = 0; c < 5; ++c) {
-                    const Cell to = m.destination({s, r, c});
-                    SetEntry(expected, FloorEntry(to.set, to.row, to.column), EntryOf(before, FloorEntry(s, r, c)));
-                }
-            }
-        }
+        const Palette expected = FloorMoved(before, m.destination);
         for (int entry = 0; entry < kPaletteEntries; ++entry) {
             EXPECT_EQ(EntryOf(WorkPalette, entry), EntryOf(expected, entry)) << "entry " << entry;
         }
@@ -191,7 +200,8 @@ TEST_F(BackdropMotion, StepsPermuteFloorAndSkyAndTouchNothingElse) {
     }
 }
 
-// Records, call by call, whether SwayFloor shifted a column (seen on the distinct floor).
+// Records, call by call, whether SwayFloor shifted a column (seen on the distinct floor),
+// and checks that a shift carried the colours the way the sway points.
 struct SwayCall {
     bool shifted;
     bool right;
@@ -200,7 +210,14 @@ struct SwayCall {
 SwayCall SwayOnce() {
     const Palette before = WorkPalette;
     SwayFloor();
-    return {WorkPalette != before, SwayRight == 1};
+    const SwayCall call{WorkPalette != before, SwayRight == 1};
+    if (call.shifted) {
+        // The sway points right while sin(6.3 a) is not negative: phases 1..186 of 372.
+        const bool right = std::sin(SwayAngle * 6.3) >= 0.0;
+        EXPECT_EQ(WorkPalette, FloorMoved(before, right ? ShiftedRight : ShiftedLeft))
+            << "phase " << SwayAngle << ": not shifted " << (right ? "right" : "left");
+    }
+    return call;
 }
 
 TEST_F(BackdropMotion, FirstSwaysFromTheStart) {
@@ -224,14 +241,16 @@ TEST_F(BackdropMotion, FirstSwaysFromTheStart) {
 }
 
 TEST_F(BackdropMotion, OneSwayCycleMakesHalfItsShiftsEachWay) {
-    int right = 0, left = 0;
+    int right = 0, left = 0, firstLeft = 0;
     for (int call = 1; call <= 372; ++call) {
         const SwayCall c = SwayOnce();
         if (c.shifted) ++(c.right ? right : left);
+        if (c.shifted && !c.right && firstLeft == 0) firstLeft = call;
         EXPECT_LE(SwayOffset, 20.0);
     }
     EXPECT_EQ(right, 89);
     EXPECT_EQ(left, 89);
+    EXPECT_GT(firstLeft, 186);   // the drift turns left only in the second half of the cycle
     EXPECT_EQ(SwayAngle, 372.0);
     SwayFloor();
     EXPECT_EQ(SwayAngle, 1.0);

@@ -14,6 +14,7 @@
 #include "screen/glyphs.h"
 #include "screen/pictures.h"
 #include "screen/video.h"
+#include "tests/intro_texts.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::vector<uint8_t> Screen() { return {FrameBuffer(), FrameBuffer() + kPictureB
 
 std::vector<uint8_t> BackdropWithPage(int page) {
     std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
-    for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), TextPages[page][line - 1]);
+    for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), intro_texts::kPages[page][line - 1]);
     return Screen();
 }
 
@@ -84,7 +85,7 @@ int TickProgram(int, const char* const*) {
         TickPages();
         gRun.pageAfterTick.push_back(CurrentPage);
         gRun.swayAfterTick.push_back(SwayAngle);
-        if (pass % 151 == 0 && gRun.screens.size() < 3) {
+        if (pass % 151 == 0) {
             gRun.screens.push_back(Screen());
             gRun.expected.push_back(BackdropWithPage(CurrentPage));
             std::memcpy(FrameBuffer(), gRun.screens.back().data(), kPictureBytes);
@@ -112,8 +113,9 @@ TEST(TickPages, EveryHundredAndFiftyFirstPassChangesToTheNextPage) {
             EXPECT_EQ(record.loads[12 * change + i].frame, record.loads[12 * change].frame) << "change " << change;
         }
     }
-    // Nothing of the old page remains; the new one is drawn over the backdrop.
-    ASSERT_EQ(gRun.screens.size(), 3u);
+    // Nothing of the old page remains; the new one is drawn over the backdrop, through all
+    // ten pages and back to the first.
+    ASSERT_EQ(gRun.screens.size(), 11u);
     for (size_t i = 0; i < gRun.screens.size(); ++i) EXPECT_TRUE(gRun.screens[i] == gRun.expected[i]) << "change " << i;
 }
 
