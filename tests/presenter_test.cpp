@@ -1,0 +1,142 @@
+// Which CRT frame each display refresh shows: per display rate and pacing, how many
+// frames a second are dropped or repeated, the longest runs, and how evenly they fall.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include "host/presenter.h"
+
+namespace {
+
+constexpr double kVgaHz = 25175000.0 / (800.0 * 449.0);   // dots per second / dots per frame
+constexpr double kSeconds = 60;
+
+struct Rate {
+    double displayHz;   // kRefreshOnPicture: variable refresh
+    Pacing pacing;
+    double frameHz;            // the CRT's rate under the plan
+    double droppedPerSecond;   // frames never shown
+    double repeatedPerSecond;  // refreshes that show the frame of the one before
+    int longestDrop;           // most frames dropped in a row
+    int longestHold;           // most refreshes that show one frame
+};
+
+// Drops are C - R a second below the VGA's rate C, repeats R - C above it.
+const Rate kRates[] = {
+    {60, Pacing::Exact, kVgaHz, 10.086, 0, 1, 1},
+    {75, Pacing::Exact, kVgaHz, 0, 4.914, 0, 2},
+    {120, Pacing::Exact, kVgaHz, 0, 49.914, 0, 2},
+    {144, Pacing::Exact, kVgaHz, 0, 73.914, 0, 3},
+    {kVgaHz, Pacing::Exact, kVgaHz, 0, 0, 0, 1},
+    {70, Pacing::Exact, 70, 0, 0, 0, 1},   // a monitor's 70 Hz mode
+    {kRefreshOnPicture, Pacing::Exact, kVgaHz, 0, 0, 0, 1},
+    {60, Pacing::Display, 60, 0, 0, 0, 1},
+    {75, Pacing::Display, 75, 0, 0, 0, 1},
+    {120, Pacing::Display, 120, 0, 0, 0, 1},
+    {144, Pacing::Display, 144, 0, 0, 0, 1},
+    {kVgaHz, Pacing::Display, kVgaHz, 0, 0, 0, 1},
+    {kRefreshOnPicture, Pacing::Display, kVgaHz, 0, 0, 0, 1},
+};
+
+struct Tally {
+    int64_t dropped = 0, repeated = 0;
+    int longestDrop = 0, longestHold = 1;
+    std::vector<int64_t> irregular;   // refreshes that drop or repeat
+};
+
+Tally Present(const PresentPlan& plan, int64_t refreshes) {
+    Tally tally;
+    int hold = 1;
+    int64_t last = FrameForRefresh(plan, 0);
+    EXPECT_EQ(last, 0);
+    for (int64_t r = 1; r < refreshes; ++r) {
+        const int64_t frame = FrameForRefresh(plan, r);
+        const int64_t step = frame - last;
+        EXPECT_GE(step, 0) << "refresh " << r;
+        if (step == 0) {
+            ++tally.repeated;
+            tally.longestHold = std::max(tally.longestHold, ++hold);
+        } else {
+            hold = 1;
+            tally.dropped += step - 1;
+            tally.longestDrop = std::max(tally.longestDrop, int(step - 1));
+        }
+        if (step != 1) tally.irregular.push_back(r);
+        last = frame;
+    }
+    return tally;
+}
+
+// Evenly spread: the refreshes between one drop or repeat and the next take at most
+// two neighbouring values.
+void ExpectEven(const std::vector<int64_t>& irregular, const char* what) {
+    if (irregular.size() < 3) return;
+    int64_t least = INT64_MAX, most = 0;
+    for (size_t i = 1; i < irregular.size(); ++i) {
+        least = std::min(least, irregular[i] - irregular[i - 1]);
+        most = std::max(most, irregular[i] - irregular[i - 1]);
+    }
+    EXPECT_LE(most - least, 1) << what << " gaps range from " << least << " to " << most;
+}
+
+TEST(Presenter, DropsAndRepeatsPerDisplayRate) {
+    for (const Rate& rate : kRates) {
+        const char* pacing = rate.pacing == Pacing::Exact ? "exact" : "display";
+        SCOPED_TRACE(testing::Message() << rate.displayHz << " Hz, " << pacing);
+        const PresentPlan plan = PlanPresenting(rate.pacing, rate.displayHz);
+        EXPECT_NEAR(plan.frameHz, rate.frameHz, 1e-9);
+        // A display that follows the frames refreshes at the CRT's rate.
+        const double refreshHz = rate.displayHz > 0 ? rate.displayHz : plan.frameHz;
+        const Tally tally = Present(plan, std::llround(kSeconds * refreshHz));
+        // Counted over a minute, so a second's figure is exact to about 1/60.
+        EXPECT_NEAR(double(tally.dropped) / kSeconds, rate.droppedPerSecond, 0.02);
+        EXPECT_NEAR(double(tally.repeated) / kSeconds, rate.repeatedPerSecond, 0.02);
+        EXPECT_EQ(tally.longestDrop, rate.longestDrop);
+        EXPECT_EQ(tally.longestHold, rate.longestHold);
+        ExpectEven(tally.irregular, pacing);
+    }
+}
+
+// Each refresh shows the newest frame already begun at its instant, never one that
+// has yet to begin: the frame's image is taken at its start.
+TEST(Presenter, ShowsTheNewestFrameBegun) {
+    for (const double hz : {50.0, 60.0, 75.0, 100.0, 144.0, 240.0}) {
+        const PresentPlan plan = PlanPresenting(Pacing::Exact, hz);
+        for (int64_t r = 0; r < int64_t(hz) * 10; ++r) {
+            const double at = double(r) / hz;
+            const int64_t frame = FrameForRefresh(plan, r);
+            ASSERT_LE(double(frame) / kVgaHz, at + 1e-9) << hz << " Hz, refresh " << r;
+            ASSERT_GT(double(frame + 1) / kVgaHz, at + 1e-9) << hz << " Hz, refresh " << r;
+        }
+    }
+}
+
+// Rates that no display has are taken as a display that follows the frames.
+TEST(Presenter, RateThatIsNoRateFollowsTheFrames) {
+    for (const double hz : {0.0, -60.0, double(NAN), double(INFINITY)}) {
+        const PresentPlan plan = PlanPresenting(Pacing::Display, hz);
+        EXPECT_TRUE(plan.framePerRefresh) << hz;
+        EXPECT_NEAR(plan.frameHz, kVgaHz, 1e-9) << hz;
+    }
+}
+
+TEST(Presenter, PacingWords) {
+    struct Case {
+        const char* text;
+        bool valid;
+        Pacing pacing;
+    };
+    const Case cases[] = {{nullptr, true, Pacing::Exact},   {"", true, Pacing::Exact},
+                          {"exact", true, Pacing::Exact},   {"display", true, Pacing::Display},
+                          {"Display", false, Pacing::Exact}, {"exact ", false, Pacing::Exact},
+                          {"vsync", false, Pacing::Exact}};
+    for (const Case& c : cases) {
+        Pacing pacing = Pacing::Exact;
+        EXPECT_EQ(ParsePacing(c.text, pacing), c.valid) << (c.text ? c.text : "(unset)");
+        if (c.valid) {
+            EXPECT_EQ(pacing, c.pacing) << c.text;
+        }
+    }
+}
+
+}  // namespace
