@@ -2,6 +2,7 @@
 // per displayed frame.
 #include "effects/retrace.h"
 
+#include "pc/input_status.h"
 #include "pc/ports.h"
 
 void WaitRetrace() {

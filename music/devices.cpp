@@ -12,10 +12,9 @@ constexpr int kEightBitLevels = 256;
 constexpr uint16_t kDeviceStereoDac = 4;   // LPT1 and LPT2, stereo
 constexpr uint16_t kDeviceDualDac = 5;     // LPT1 and LPT2, mono
 constexpr uint16_t kDeviceStereoOnOne = 10;
-constexpr int kPrinterSlots = 3;
 
 static bool AnyLoopBackPasses() {
-    for (int lpt = 1; lpt <= kPrinterSlots; ++lpt) {
+    for (int lpt = 1; lpt <= kBiosPrinterSlots; ++lpt) {
         if (PrinterPort(lpt) != 0 && PrinterLoopBackPasses(lpt)) return true;
     }
     return false;
@@ -30,7 +29,7 @@ FittedDevices SpeakerOnly() {
 
 FittedDevices ProbeSoundDevices() {
     FittedDevices fitted = SpeakerOnly();
-    for (int lpt = 1; lpt <= kPrinterSlots; ++lpt) {
+    for (int lpt = 1; lpt <= kBiosPrinterSlots; ++lpt) {
         bool listed = PrinterPort(lpt) != 0;
         fitted.present[kDeviceDacLpt1 + lpt - 1] = listed;
         fitted.present[kDeviceDisneyLpt1 + lpt - 1] = listed;

@@ -10,7 +10,7 @@
 #include "music/module_image.h"
 #include "pc/heap.h"
 #include "pc/interrupt_flag.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 // What DetectSoundDevices found.
 static FittedDevices gFitted = SpeakerOnly();

@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 #include "crt_clock.h"
-#include "machine.h"
+#include "halt.h"
 #include "power_on.h"
 
 // Exit code of a run whose key script ended while the program still waits for a key.
@@ -23,6 +23,9 @@ static std::mutex gKeyMutex;
 static std::deque<Key> gBuffer;
 // Keys still to arrive, by time; equal times keep the order they were scheduled in.
 static std::deque<ScheduledKey> gSchedule;
+// Whether the clock follows the host's (keys pushed by a person) or moves only in waits
+// (keys from a script); set at power-on.
+static bool gRealTime = false;
 
 // The US layout's scan codes for ASCII 20h..7Eh.
 constexpr uint8_t kPrintableScan[95] = {
@@ -38,7 +41,6 @@ constexpr uint8_t kPrintableScan[95] = {
 };
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';
-constexpr Key kKeyTab{0x0F, 9};
 
 Key KeyForChar(char c) {
     if (c >= kFirstPrintable && c <= kLastPrintable) {
@@ -53,8 +55,9 @@ Key KeyForChar(char c) {
     }
 }
 
-void KeyboardPowerOn() {
+void KeyboardPowerOn(bool realTime) {
     std::lock_guard lock(gKeyMutex);
+    gRealTime = realTime;
     gBuffer.clear();
     gSchedule.clear();
 }
@@ -112,7 +115,7 @@ static Key WaitForKey() {
         uint64_t wakes = ClockWakes();
         KeyOutlook outlook = LookForKey(true);
         if (outlook.ready) return outlook.key;
-        if (Machine().realTime) {
+        if (gRealTime) {
             // Woken by a push; a scheduled key arrives with a frame start, which ends the wait too.
             ClockWaitForWake(wakes, (ClockFrame() + 1) * kDotsPerFrame);
         } else if (outlook.scheduled) {

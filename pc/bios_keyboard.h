@@ -19,6 +19,7 @@ constexpr uint8_t kScanF10 = 0x44;
 constexpr Key kKeyEsc{0x01, 27};
 constexpr Key kKeyEnter{0x1C, 13};
 constexpr Key kKeyBackspace{0x0E, 8};
+constexpr Key kKeyTab{0x0F, 9};
 constexpr Key kKeySpace{0x39, ' '};
 constexpr Key kKeyUp{0x48, 0}, kKeyDown{0x50, 0}, kKeyLeft{0x4B, 0}, kKeyRight{0x4D, 0};
 constexpr Key kKeyHome{0x47, 0}, kKeyEnd{0x4F, 0}, kKeyInsert{0x52, 0}, kKeyDelete{0x53, 0};

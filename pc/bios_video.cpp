@@ -2,9 +2,8 @@
 #include "bios_video.h"
 
 #include <cstring>
-#include "crt_clock.h"
 #include "host_link.h"
-#include "machine.h"
+#include "adapter.h"
 #include "memory.h"
 #include "power_on.h"
 #include "video_defaults.h"
@@ -38,6 +37,8 @@ constexpr uint16_t kBlankCell = 0x0720;   // space, light grey on black
 static uint8_t gDac[kDacBytes];
 // The mode the adapter shows, without the keep-memory bit.
 static uint8_t gShownMode = kModeText80;
+// The adapter fitted at power-on, which these services answer as.
+static Adapter gAdapter = Adapter::Vga;
 
 static bool AdapterShows(Adapter adapter, uint8_t mode) {
     switch (mode) {
@@ -69,11 +70,14 @@ static void ShowMode(uint8_t modeByte, bool clear) {
     gShownMode = mode;
 }
 
-void VideoPowerOn(uint8_t startMode) { ShowMode(startMode, true); }
+void VideoPowerOn(Adapter adapter, uint8_t startMode) {
+    gAdapter = adapter;
+    ShowMode(startMode, true);
+}
 
 static void SetMode(const Registers& regs) {
     uint8_t mode = regs.al() & ~kKeepMemory;
-    if (!AdapterShows(Machine().adapter, mode)) return;
+    if (!AdapterShows(gAdapter, mode)) return;
     ShowMode(regs.al(), (regs.al() & kKeepMemory) == 0);
 }
 
@@ -87,20 +91,19 @@ static void SetDacBlock(const Registers& regs) {
                                                : PeekByte(regs.es, uint16_t(regs.dx + i));
         rgb[i] = byte & kDacComponentMask;
     }
-    HostDacLoaded(ClockFrame(), first, count, rgb);
+    HostDacLoaded(first, count, rgb);
     std::memcpy(&gDac[first * 3], rgb, size_t(count) * 3);
 }
 
 static void ReadDisplayCombination(Registers& regs) {
-    if (Machine().adapter != Adapter::Vga) return;
+    if (gAdapter != Adapter::Vga) return;
     regs.set_al(kDisplayCombination);
     regs.set_bl(gShownMode == kModeMonoText ? kCombinationVgaMono : kCombinationVgaColor);
     regs.set_bh(0);
 }
 
 static void ReadEgaInformation(Registers& regs) {
-    Adapter adapter = Machine().adapter;
-    if (adapter != Adapter::Vga && adapter != Adapter::Ega) return;
+    if (gAdapter != Adapter::Vga && gAdapter != Adapter::Ega) return;
     bool mono = gShownMode == kModeMonoText;
     regs.set_bh(mono ? kEgaMonoMode : kEgaColorMode);
     regs.set_bl(kEgaMemory256K);

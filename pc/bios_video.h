@@ -7,14 +7,12 @@
 // Other functions return with the registers unchanged.
 #pragma once
 #include <cstdint>
+#include "pc/dac.h"
 #include "registers.h"
 
 constexpr uint8_t kModeText80 = 0x03;
 constexpr uint8_t kModeMonoText = 0x07;
 constexpr uint8_t kModeGraphics256 = 0x13;
-
-constexpr int kDacEntries = 256;
-constexpr int kDacBytes = kDacEntries * 3;
 
 void Int10(Registers& regs);
 

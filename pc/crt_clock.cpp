@@ -1,6 +1,6 @@
-// The CRT clock: time in dots, frame starts shown to the host, and the retrace bit of
-// port 3DAh. Virtual time jumps to the end of each wait; real time sleeps on a
-// condition variable that key pushes and halt requests wake.
+// The CRT clock: time in dots, and frame starts shown to the host. Virtual time jumps
+// to the end of each wait; real time sleeps on a condition variable that key pushes and
+// halt requests wake.
 #include "crt_clock.h"
 
 #include <algorithm>
@@ -9,12 +9,11 @@
 #include <condition_variable>
 #include <mutex>
 #include "bios_video.h"
+#include "halt.h"
 #include "host_link.h"
-#include "machine.h"
 #include "memory.h"
-#include "ports.h"
 #include "power_on.h"
-#include "sound_line.h"
+#include "sound_line.h"   // which reads this clock back: see SoundLineAdvance
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -31,19 +30,10 @@ static std::atomic<int64_t> gVirtualDots{0};
 static std::atomic<int64_t> gPowerOnNanos{0};
 // The last frame handed to the host.
 static int64_t gShownFrame = -1;
-// The last frame whose retrace a read of 3DAh reported, and the last frame whose
-// retrace a read slept for.
-static int64_t gReportedRetrace = -1;
-static int64_t gSleptForRetrace = -1;
 // Wake-ups from other threads: a counter under the mutex, and its condition variable.
 static std::mutex gWakeMutex;
 static std::condition_variable gWakeSignal;
 static uint64_t gWakes = 0;
-
-static int64_t FrameStart(int64_t frame) { return frame * kDotsPerFrame; }
-static int64_t RetraceStart(int64_t frame) { return FrameStart(frame + 1) - kRetraceDots; }
-// The last frame whose retrace has begun by `dots` (-1 before the first).
-static int64_t LastRetraceBegun(int64_t dots) { return (dots + kRetraceDots) / kDotsPerFrame - 1; }
 
 static int64_t SteadyNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
@@ -77,8 +67,6 @@ void ClockPowerOn(bool realTime) {
     gRealTime.store(realTime);
     gVirtualDots.store(0);
     gPowerOnNanos.store(SteadyNanos());
-    gReportedRetrace = -1;
-    gSleptForRetrace = -1;
     ShowFrame(0);
 }
 
@@ -92,8 +80,8 @@ int64_t ClockFrame() { return ClockDots() / kDotsPerFrame; }
 // Virtual time: every frame start up to the target is passed in order, with the sound
 // of the time before it made first.
 static void VirtualWaitUntil(int64_t dots) {
-    while (FrameStart(gShownFrame + 1) <= dots) {
-        int64_t start = FrameStart(gShownFrame + 1);
+    while (ClockFrameStart(gShownFrame + 1) <= dots) {
+        int64_t start = ClockFrameStart(gShownFrame + 1);
         gVirtualDots.store(start);
         SoundLineAdvance(start);
         ShowFrame(gShownFrame + 1);
@@ -112,7 +100,7 @@ static void ShowFramesPassed() {
 // Sleeps until the target or the next frame start, whichever is sooner; a wake-up
 // past `seenWakes` ends it early when `wakeEnds`.
 static bool SleepStep(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
-    int64_t until = std::min(dots, FrameStart(gShownFrame + 1));
+    int64_t until = std::min(dots, ClockFrameStart(gShownFrame + 1));
     std::unique_lock lock(gWakeMutex);
     auto woken = [&] { return MachineHaltRequested() || (wakeEnds && gWakes != seenWakes); };
     gWakeSignal.wait_until(lock, InstantOf(until), woken);
@@ -154,20 +142,3 @@ uint64_t ClockWakes() {
 }
 
 void ClockWaitForWake(uint64_t seenWakes, int64_t dots) { Wait(dots, true, seenWakes); }
-
-// The report-once rule. A retrace is reported to the first read made while it lasts.
-// In real time the thread may wake late from its sleep for a retrace; the read then
-// still sees it, until the next retrace begins. (Virtual time wakes exactly on time.)
-uint8_t ClockReadInputStatus() {
-    int64_t now = ClockDots();
-    int64_t frame = LastRetraceBegun(now);
-    bool inRetrace = frame >= 0 && now < FrameStart(frame + 1);
-    bool wokeLate = gRealTime && frame == gSleptForRetrace;
-    if (frame > gReportedRetrace && (inRetrace || wokeLate)) {
-        gReportedRetrace = frame;
-        return kStatusRetrace;
-    }
-    ClockWaitUntil(RetraceStart(frame + 1));
-    gSleptForRetrace = frame + 1;
-    return 0;
-}

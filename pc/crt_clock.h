@@ -3,11 +3,9 @@
 //
 // Frame F runs from F*T to (F+1)*T; its vertical retrace is its last two lines. The
 // image shown during frame F is memory and DAC as they stand at F*T (frame 0: power-on).
-// Each retrace is reported once: the first read of 3DAh while it lasts sees bit 3
-// set; any other read sees it clear and waits until the next retrace begins.
+// Port 3DAh reports the retraces (pc/input_status.h).
 //
-// Virtual time (headless) moves only in waits. Real time follows the host's clock;
-// a read that comes late to a retrace it slept for still sees it.
+// Virtual time (headless) moves only in waits. Real time follows the host's clock.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +16,9 @@ constexpr int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
 constexpr int64_t kRetraceDots = 2 * kDotsPerLine;
 constexpr double kFrameHz = double(kDotClockHz) / double(kDotsPerFrame);   // 70.086...
 
+constexpr int64_t ClockFrameStart(int64_t frame) { return frame * kDotsPerFrame; }
+constexpr int64_t ClockRetraceStart(int64_t frame) { return ClockFrameStart(frame + 1) - kRetraceDots; }
+
 int64_t ClockDots();       // now
 int64_t ClockFrame();      // the frame running now
 
@@ -25,9 +26,6 @@ int64_t ClockFrame();      // the frame running now
 // of the time it passes, and delivers keys that arrive. Throws MachineHalted when a
 // halt was requested.
 void ClockWaitUntil(int64_t dots);
-
-// The value of port 3DAh, with the report-once rule above (may wait).
-uint8_t ClockReadInputStatus();
 
 // Inside the PC. A wait for an event from another thread (a key push, a halt request)
 // ends when ClockWake is called after the count ClockWakes returned was read, or at

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <unordered_map>
-#include "machine.h"
 #include "power_on.h"
 
 // Blocks held by the program, with the bytes each was taken for. Never destroyed: the
@@ -11,15 +10,18 @@
 static std::unordered_map<void*, uint32_t>& gBlocks = *new std::unordered_map<void*, uint32_t>;
 // Sum of the bytes of gBlocks.
 static uint32_t gTaken = 0;
+// What the heap can hand out in all, as fitted at power-on.
+static uint32_t gLimit = 0;
 
-void HeapPowerOn() {
+void HeapPowerOn(uint32_t limitBytes) {
+    gLimit = limitBytes;
     for (auto& [block, bytes] : gBlocks) std::free(block);
     gBlocks.clear();
     gTaken = 0;
 }
 
 void* HeapTake(uint32_t bytes) {
-    if (bytes > Machine().heapBytes - gTaken) return nullptr;
+    if (bytes > gLimit - gTaken) return nullptr;
     // Zeroed, so a run never depends on what an earlier one left behind.
     void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
     if (block == nullptr) return nullptr;

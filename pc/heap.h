@@ -1,4 +1,4 @@
-// The DOS heap, with the limit set in MachineSettings::heapBytes.
+// The DOS heap, with the limit set in MachineSettings::heapBytes at power-on.
 #pragma once
 #include <cstddef>
 #include <cstdint>

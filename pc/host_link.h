@@ -14,5 +14,7 @@ struct ShownFrame {
 // On the PC's thread, at the start of every frame, in frame order.
 void HostShowFrame(const ShownFrame& frame);
 
-// On the PC's thread, for every interrupt 10h AX=1012h, before it takes effect.
-void HostDacLoaded(int64_t frame, int first, int count, const uint8_t* rgb);
+// On the PC's thread, for every interrupt 10h AX=1012h, before it takes effect. A host
+// that keeps loads by frame stamps them with the frame it was last shown: the load
+// shows from the next one on. (In virtual time that is the frame running now.)
+void HostDacLoaded(int first, int count, const uint8_t* rgb);

@@ -1,10 +1,9 @@
-// The stand-in PC as a whole: what is fitted, power-on, and halting a run.
+// The stand-in PC as a whole: what is fitted, power-on, and a host's request to halt.
 // The host calls MachineReset once before it runs a program on the PC.
 #pragma once
 #include <cstdint>
-#include <string>
-
-enum class Adapter : uint8_t { Vga, Ega, Cga, Hercules };
+#include "pc/adapter.h"
+#include "pc/halt.h"
 
 struct MachineSettings {
     Adapter adapter = Adapter::Vga;
@@ -17,23 +16,10 @@ struct MachineSettings {
 
 // Power-on: memory cleared, BIOS data area filled (mode byte, printer ports), the
 // start mode's screen blank, DAC at the VGA defaults, interrupts enabled as DOS
-// leaves them, clock at 0, key buffer empty, heap empty, sound output closed.
+// leaves them, clock at 0, key buffer empty, heap empty, sound output closed, no halt
+// asked for. Each part is handed the settings it needs here, and keeps them.
 void MachineReset(const MachineSettings& settings);
-const MachineSettings& Machine();
 
-// Ends the program running on the PC from inside any wait. Thrown by the PC (key
-// script exhausted, window closed at the menu) and caught only by the host that
-// runs the program; the program's own code neither throws nor catches.
-struct MachineHalted {
-    int exitCode;
-    std::string why;   // empty when the halt is an ordinary end asked for by the user
-};
-[[noreturn]] void MachineHalt(int exitCode, std::string why);
-
-// A host on another thread asks the PC to halt; the PC's next wait throws.
+// A host on another thread asks the PC to halt; the PC's next wait throws MachineHalted
+// (pc/halt.h) with this code, and a wait that sleeps is woken for it.
 void MachineRequestHalt(int exitCode);
-
-// Inside the PC: whether a halt was asked for, and the check every wait makes first
-// (throws MachineHalted with the requested code).
-bool MachineHaltRequested();
-void MachineHaltIfRequested();

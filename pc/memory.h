@@ -10,7 +10,8 @@ constexpr uint16_t kMonoSegment = 0xB000;       // mode 7 text, Hercules graphic
 constexpr uint16_t kColorTextSegment = 0xB800;  // modes 0..3 text
 
 // Offsets in the BIOS data area.
-constexpr uint16_t kBiosPrinterPorts = 0x0008;  // three words: LPT1..LPT3 base ports, 0 = none
+constexpr uint16_t kBiosPrinterPorts = 0x0008;  // kBiosPrinterSlots words: LPT1..LPT3 base ports, 0 = none
+constexpr int kBiosPrinterSlots = 3;
 constexpr uint16_t kBiosVideoMode = 0x0049;
 constexpr uint16_t kBiosCursorColumn = 0x0050;  // page 0 cursor: column, then row
 constexpr uint16_t kBiosCursorRow = 0x0051;

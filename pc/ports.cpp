@@ -1,7 +1,7 @@
 // Port dispatch: one handler per port the PC has; the rest of the ISA bus floats high.
 #include "ports.h"
 
-#include "crt_clock.h"
+#include "input_status.h"
 #include "power_on.h"
 
 // What an unanswered read of the bus returns.
@@ -19,7 +19,7 @@ void PortsPowerOn() { gHerculesWrites.clear(); }
 
 uint8_t PortIn(uint16_t port) {
     switch (port) {
-    case kPortInputStatus: return ClockReadInputStatus();
+    case kPortInputStatus: return InputStatusRead();
     default: return kFloatingBus;
     }
 }

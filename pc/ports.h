@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint16_t kPortInputStatus = 0x3DA;     // bit 3: vertical retrace
-constexpr uint8_t kStatusRetrace = 0x08;
+constexpr uint16_t kPortInputStatus = 0x3DA;     // its bits: pc/input_status.h
 constexpr uint16_t kPortHerculesCrtcIndex = 0x3B4;
 constexpr uint16_t kPortHerculesCrtcData = 0x3B5;
 constexpr uint16_t kPortHerculesMode = 0x3B8;

@@ -1,17 +1,21 @@
 // Device detection as the player's probes would find them on this PC.
 #include "sound_devices.h"
 
-#include "machine.h"
 #include "memory.h"
+#include "power_on.h"
 
 // The base ports a Sound Blaster's jumpers allow.
 constexpr uint16_t kFirstBlasterPort = 0x210;
 constexpr uint16_t kLastBlasterPort = 0x260;
 constexpr uint16_t kBlasterPortStep = 0x10;
-constexpr int kBiosPrinterSlots = 3;
+
+// The port the Sound Blaster's jumpers are set to, as fitted at power-on; 0 for none.
+static uint16_t gBlasterPort = 0;
+
+void SoundDevicesPowerOn(uint16_t soundBlasterPort) { gBlasterPort = soundBlasterPort; }
 
 uint16_t SoundBlasterPort() {
-    uint16_t port = Machine().soundBlasterPort;
+    uint16_t port = gBlasterPort;
     bool answers = port >= kFirstBlasterPort && port <= kLastBlasterPort &&
                    (port - kFirstBlasterPort) % kBlasterPortStep == 0;
     return answers ? port : 0;

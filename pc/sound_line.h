@@ -1,7 +1,32 @@
-// Inside the PC: the clock drives the output line in virtual time.
+// The sound device's output line. The player opens it at its rate with a renderer
+// that stands for its timer interrupt; the host takes the samples.
+// While the interrupt flag is clear the line is silent and the renderer is not called.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// Makes the samples of the time up to `dots` (virtual time only; called by the clock
-// as it moves). Silence while the interrupt flag is clear.
+// Fills `out` with `count` mono samples, advancing the player. Runs on the host's
+// audio thread (real time) or on the PC's thread inside waits (virtual time).
+using SoundRenderer = void (*)(int16_t* out, int count);
+
+// Player side.
+void SoundStart(uint32_t rate, SoundRenderer render);
+void SoundStop();   // after it returns the renderer is never called again
+
+// Host side.
+uint32_t SoundRate();                      // 0 while the line is closed
+void SoundPull(int16_t* out, int count);   // real-time hosts, any thread
+// Virtual time: samples made for the time that has passed since the line opened,
+// moved into `out` (appended). The line makes them as the clock moves.
+void SoundTake(std::vector<int16_t>& out);
+// Virtual time: when the line was last opened, in dots (kretox-capture puts the
+// sound on the show's time line with it).
+int64_t SoundOpenedAt();
+
+// Inside the PC, virtual time only: the clock calls this as its time moves, and the line
+// makes the samples of the time up to `dots` (silence while the interrupt flag is
+// clear). The clock and the line are the one pair of PC parts that call each other:
+// the line reads the clock to know when it opened, and the clock has the sound of the
+// time before each frame made before it shows that frame, so hosts record both in step.
 void SoundLineAdvance(int64_t dots);

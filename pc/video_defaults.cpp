@@ -3,7 +3,7 @@
 #include "video_defaults.h"
 
 #include <cstring>
-#include "bios_video.h"
+#include "pc/dac.h"
 
 constexpr int kEgaColours = 16;
 constexpr int kGreys = 16;

@@ -10,7 +10,7 @@
 #include "music/mixer.h"
 #include "music/player.h"
 #include "music_test_modules.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace fs = std::filesystem;
 using namespace music_test;

@@ -7,7 +7,7 @@
 #include "music_test_modules.h"
 #include "pc/heap.h"
 #include "pc/interrupt_flag.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace fs = std::filesystem;
 using namespace music_test;

@@ -12,7 +12,7 @@
 #include <vector>
 #include "music/player.h"
 #include "pc/machine.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace music_test {
 

@@ -11,6 +11,7 @@
 #include "pc/crt_clock.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/input_status.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
 

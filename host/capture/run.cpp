@@ -18,7 +18,7 @@
 #include "host/cp437.h"
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace {
 

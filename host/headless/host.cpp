@@ -10,7 +10,7 @@
 #include "pc/crt_clock.h"
 #include "pc/host_link.h"
 #include "pc/memory.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace {
 
@@ -23,6 +23,8 @@ constexpr int64_t kKeepAll = -1;
 // ---- the run in progress; both are null between runs
 const HeadlessRun* Run = nullptr;
 RunRecord* Record = nullptr;
+// The frame the PC showed last, which stamps the palette loads made during it.
+int64_t LastShownFrame = 0;
 
 // Makes a run the one in progress for as long as it lives, so that nothing points at
 // a finished record, however the program ended.
@@ -80,6 +82,7 @@ std::vector<const char*> ArgumentVector(const std::vector<std::string>& args) {
 }  // namespace
 
 void HostShowFrame(const ShownFrame& frame) {
+    LastShownFrame = frame.number;
     if (Run == nullptr) return;   // a reset outside RunHeadless
     if (frame.number >= Run->frameLimit) {
         MachineHalt(kExitFrameLimit, "the frame limit (" + std::to_string(Run->frameLimit) +
@@ -95,10 +98,10 @@ void HostShowFrame(const ShownFrame& frame) {
     if (keep) Record->images.push_back(std::move(image));
 }
 
-void HostDacLoaded(int64_t frame, int first, int count, const uint8_t* rgb) {
+void HostDacLoaded(int first, int count, const uint8_t* rgb) {
     if (Run == nullptr) return;
     const size_t bytes = 3 * size_t(std::max(count, 0));
-    Record->loads.push_back(DacLoad{frame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)});
+    Record->loads.push_back(DacLoad{LastShownFrame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)});
 }
 
 RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program) {

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace {
 

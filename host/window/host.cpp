@@ -142,7 +142,7 @@ void PrintTextScreen() {
 
 void HostShowFrame(const ShownFrame& frame) { MailboxPost(frame); }
 
-void HostDacLoaded(int64_t, int, int, const uint8_t*) {}
+void HostDacLoaded(int, int, const uint8_t*) {}
 
 int RunInWindow(const char* title, ProgramEntry program, int argc, const char* const* argv) {
     // ---- initialisation

@@ -11,7 +11,6 @@ constexpr uint8_t kScanCtrlF1 = 0x5E;
 constexpr uint8_t kScanAltF1 = 0x68;
 constexpr int kPictureKey = 5;   // Ctrl+F5
 
-constexpr Key kKeyTab{0x0F, 9};
 constexpr uint8_t kControlMask = 0x1F;   // Ctrl+letter types the letter's control code
 
 bool IsEnter(SDL_Keycode code) { return code == SDLK_RETURN || code == SDLK_KP_ENTER; }

@@ -12,8 +12,9 @@
 #include "pc/bios_video.h"
 #include "pc/console.h"
 #include "pc/memory.h"
+#include "pc/input_status.h"
 #include "pc/ports.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace capture_test {
 

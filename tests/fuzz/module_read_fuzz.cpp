@@ -8,11 +8,11 @@
 #include "music/player.h"
 #include "pc/host_link.h"
 #include "pc/machine.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 // This program is its own host: it shows nothing.
 void HostShowFrame(const ShownFrame&) {}
-void HostDacLoaded(int64_t, int, int, const uint8_t*) {}
+void HostDacLoaded(int, int, const uint8_t*) {}
 
 constexpr int kSamplesPlayed = 4096;
 constexpr uint32_t kHeapBytes = 1u << 20;

@@ -16,9 +16,10 @@
 #include "pc/console.h"
 #include "pc/crt_clock.h"
 #include "pc/memory.h"
+#include "pc/input_status.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace {
 

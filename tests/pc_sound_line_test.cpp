@@ -8,7 +8,7 @@
 #include "pc/crt_clock.h"
 #include "pc/interrupt_flag.h"
 #include "pc/machine.h"
-#include "pc/sound_out.h"
+#include "pc/sound_line.h"
 
 namespace {
 
