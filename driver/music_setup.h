@@ -13,10 +13,6 @@ extern std::string ModuleName;
 // Handed to StartMusic; its Status is written there and never read.
 extern PlayControl MusicControl;
 
-// Exactly one argument (argv[1]) names the module, taken unchanged; with none or
-// several, the default name.
-std::string ModuleNameFor(int argc, const char* const* argv);
-
 // Sets ModuleName from the command line, volume slides on, looping at the end, and
 // every channel at full level.
 void PrepareMusic(int argc, const char* const* argv);

@@ -14,7 +14,8 @@ constexpr uint8_t kExtendedKeyPrefix = 0;   // an extended key's first byte; its
 constexpr uint16_t kRateLow = 10000;
 constexpr uint16_t kRateHigh = 20000;
 
-uint8_t LastKey = 0;
+// The last byte read from the keyboard: a character, or after a 0 the scan code.
+static uint8_t LastKey = 0;
 
 // The fifth character of the title is code page 437's inverted exclamation mark.
 static constexpr std::string_view kMenuLines[] = {

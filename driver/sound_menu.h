@@ -9,9 +9,6 @@ struct SoundChoice {
     uint16_t rate = 0;     // Hz; not set with NoSound
 };
 
-// The last byte read from the keyboard: a character, or after a 0 the scan code.
-extern uint8_t LastKey;
-
 // Clears the console and writes the menu, one line each.
 void WriteSoundMenu();
 

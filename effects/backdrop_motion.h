@@ -29,15 +29,6 @@ extern double SwayOffset;
 // Sign of the latest sway value (1 when it was >= 0); set by every SwayFloor.
 extern uint8_t SwayRight;
 
-// SkyTick, ScrollFloor, SwayFloor, in that order.
+// SkyTick, ScrollFloor, SwayFloor, in that order (declared for tests, one at a time,
+// in backdrop_motion_testing.h).
 void BackdropStep();
-// Counts a step; every third rotates the sky entries by one (94 wraps to 80).
-void SkyTick();
-// Every floor colour moves one cell row nearer; row 4 enters row 0 of the other set.
-void ScrollFloor();
-// Advances the sway and, once enough travel has built up, shifts the floor a column.
-void SwayFloor();
-// The column shifts SwayFloor makes: column 4 (right) or column 0 (left) enters the
-// other set at the opposite edge.
-void ShiftFloorRight();
-void ShiftFloorLeft();

@@ -11,9 +11,6 @@ constexpr int kFadeStep = 10;       // per frame, on the 0..63 scale of a compon
 constexpr int kFadeInFrames = 5;    // dimmed by 40, 30, 20, 10, 0
 constexpr int kFadeOutFrames = 4;   // 10 lower each frame
 
-// `to` := `from` with every byte lowered by `amount`, not below 0.
-void DimPalette(const Palette& from, Palette& to, uint8_t amount);
-
 // Five frames, each uploading BlackPalette := WorkPalette dimmed; the last shows
 // WorkPalette exactly. WorkPalette itself is never dimmed.
 void FadeIn();

@@ -25,6 +25,3 @@ constexpr int16_t LineTop(int line) { return int16_t(20 * line + 53); }
 void DrawFirstPage();
 // Counts a pass; the pass that takes the timer past 150 changes to the next page.
 void TickPages();
-// Replaces the lines of `from` by those of `to`, line by line, each erasure and each
-// drawing preceded by a BackdropStep uploaded at once, without waiting for the retrace.
-void ChangePage(uint16_t from, uint16_t to);

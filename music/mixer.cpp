@@ -1,5 +1,6 @@
 // The one user of libxmp: the context, its settings after every start, and the render.
 #include "music/mixer.h"
+#include "music/mixer_testing.h"
 
 #include <algorithm>
 #include <xmp.h>
@@ -10,6 +11,8 @@ constexpr int kSampleBits = 16;
 constexpr int64_t kSampleSpan = int64_t(1) << kSampleBits;   // int16 values
 constexpr int kLoopNever = 0;             // xmp_play_buffer: loop for ever
 constexpr int kStopAtFirstEnd = 1;          // ... or stop when the song first ends
+static_assert(kMixerLowestRate == XMP_MIN_SRATE && kMixerHighestRate == XMP_MAX_SRATE,
+              "the rate range the mixer exports is the library's");
 
 // The library's context while a module is loaded, else null.
 static xmp_context gContext = nullptr;

@@ -8,8 +8,12 @@
 
 constexpr int kChannels = 4;
 
+// The sample rates the library can mix at, in Hz.
+constexpr uint32_t kMixerLowestRate = 4000;
+constexpr uint32_t kMixerHighestRate = 49170;
+
 struct MixSettings {
-    uint32_t rate = 0;                       // within the library's range
+    uint32_t rate = 0;                       // kMixerLowestRate..kMixerHighestRate
     int levels = 256;                        // distinct output values of the device
     bool loopForever = false;                // else silence after the song's end
     uint8_t channelLevels[kChannels] = {};   // a note sounds at its volume x level / 256
@@ -22,6 +26,3 @@ bool MixerStart(const MixSettings& settings);
 // The sound line's renderer: `count` samples of the module's next stretch.
 void MixerRender(int16_t* out, int count);
 void MixerEnd();
-
-// The output value nearest to `sample` among `levels` evenly spaced ones, 0 among them.
-int16_t QuantiseSample(int32_t sample, int levels);

@@ -25,7 +25,9 @@ static fs::path ProgramDirectory() {
     return error ? fs::path() : program.parent_path();
 }
 
-std::string FindModuleFile(std::string_view name) {
+// An absolute name as given; a relative one from the current directory, else beside
+// the program, else in the installed data directory. Empty when none can be opened.
+static std::string FindModuleFile(std::string_view name) {
     if (name.empty()) return {};
     fs::path given(name);
     if (given.is_absolute()) return CanOpen(given) ? given.string() : std::string();

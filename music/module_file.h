@@ -7,9 +7,6 @@
 
 constexpr size_t kModuleNameMax = 255;   // the driver's longest name
 
-// An absolute name as given; a relative one from the current directory, else beside
-// the program, else in the installed data directory. Empty when none can be opened.
-std::string FindModuleFile(std::string_view name);
 
 struct ModuleRead {
     uint16_t status = 0;        // kStatusPlaying, kStatusFileError or kStatusOutOfMemory

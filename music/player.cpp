@@ -1,13 +1,13 @@
 // The four operations of the player and the state they share between calls.
-#include "player.h"
+#include "music/player.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <xmp.h>
 #include "music/devices.h"
 #include "music/mixer.h"
 #include "music/module_file.h"
 #include "music/module_image.h"
+#include "music/player_testing.h"
 #include "pc/heap.h"
 #include "pc/interrupt_flag.h"
 #include "pc/sound_line.h"
@@ -61,10 +61,10 @@ void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uin
 }
 
 static uint32_t RateInRange(uint16_t rate) {
-    uint32_t played = std::clamp<uint32_t>(rate, XMP_MIN_SRATE, XMP_MAX_SRATE);
+    uint32_t played = std::clamp<uint32_t>(rate, kMixerLowestRate, kMixerHighestRate);
     if (played != rate) {
-        std::fprintf(stderr, "music: a rate of %u Hz is outside %d..%d Hz; playing at %u Hz\n", unsigned(rate),
-                     XMP_MIN_SRATE, XMP_MAX_SRATE, unsigned(played));
+        std::fprintf(stderr, "music: a rate of %u Hz is outside %u..%u Hz; playing at %u Hz\n", unsigned(rate),
+                     unsigned(kMixerLowestRate), unsigned(kMixerHighestRate), unsigned(played));
     }
     return played;
 }

@@ -1,8 +1,7 @@
-// The module player: the four operations the intro calls, over libxmp.
+// The module player: the four operations the intro calls, over the mixer (mixer.h).
 // DetectSoundDevices once before the menu; SetChannelVolumes after it; StartMusic after
-// the fade-in; StopMusic after the key that ends the show. Only this part knows libxmp.
+// the fade-in; StopMusic after the key that ends the show.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -40,19 +39,3 @@ void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t s
 // Closes the line, frees the module, ends with Sti; nothing at all when nothing plays.
 void StopMusic();
 
-// The device that sounds while playing (after replacement), NoSound otherwise.
-uint16_t PlayingDevice();
-
-// How often each operation was called since PlayerReset, and the levels the last
-// SetChannelVolumes was given; for tests of the callers.
-struct PlayerCalls {
-    int detect = 0, setVolumes = 0, start = 0, stop = 0;
-    std::array<uint8_t, 4> levels{};
-};
-const PlayerCalls& PlayerCallCounts();
-
-// For the host, after MachineReset: forgets the counts, the levels and the devices
-// found. A module left playing is dropped: after a power-on only forgotten (the reset
-// closed the line and emptied the heap), else stopped without touching the interrupt
-// flag. The player also notices a power-on by itself, at its next call.
-void PlayerReset();

@@ -4,6 +4,7 @@
 
 #include "bios_keyboard.h"
 #include "bios_video.h"
+#include "console_testing.h"
 #include "memory.h"
 #include "power_on.h"
 #include "registers.h"

@@ -23,9 +23,6 @@ bool ConsoleKeyWaiting();
 // the signed 32-bit range: 0.
 int32_t ConsoleReadInteger();
 
-// The pure conversion the reader applies to the run it found; exposed for tests.
-int32_t ParseConsoleInteger(std::string_view run);
-
 void ConsoleTextMode3();
 
 // The 25 rows of the text screen, trailing blanks removed, trailing empty rows dropped.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <unordered_map>
+#include "heap_testing.h"
 #include "power_on.h"
 
 // Blocks held by the program, with the bytes each was taken for. Never destroyed: the

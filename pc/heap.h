@@ -5,4 +5,3 @@
 
 void* HeapTake(uint32_t bytes);   // nullptr when the heap cannot supply them
 void HeapGive(void* block);       // nullptr is ignored
-uint32_t HeapTaken();             // bytes held now

@@ -2,6 +2,7 @@
 #include "ports.h"
 
 #include "input_status.h"
+#include "ports_testing.h"
 #include "power_on.h"
 
 // What an unanswered read of the bus returns.

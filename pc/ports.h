@@ -1,8 +1,7 @@
 // I/O ports by number. 3DAh is the VGA input status register; the Hercules ports
-// take writes and record them; every other port reads FFh and ignores writes.
+// take writes and record them (pc/ports_testing.h); every other port reads FFh and ignores writes.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 constexpr uint16_t kPortInputStatus = 0x3DA;     // its bits: pc/input_status.h
 constexpr uint16_t kPortHerculesCrtcIndex = 0x3B4;
@@ -13,10 +12,3 @@ constexpr uint16_t kPortHerculesConfig = 0x3BF;
 // May wait: a read of 3DAh outside an unreported retrace sleeps until the next one.
 uint8_t PortIn(uint16_t port);
 void PortOut(uint16_t port, uint8_t value);
-
-struct PortWrite {
-    uint16_t port;
-    uint8_t value;
-};
-// The writes to the Hercules ports since power-on, in order.
-const std::vector<PortWrite>& HerculesPortWrites();

@@ -16,10 +16,6 @@ extern uint8_t GlyphStore[kGlyphCount][kGlyphBytes];
 
 // Precondition: the frame buffer holds the font sheet byte for byte.
 void CaptureGlyphs();
-// 1..57, or 0 for a character without a glyph (the space among them).
-int GlyphNumber(char c);
-// The left column of a line of `length` characters: 174 - 9 * length.
-int16_t LineLeft(int length);
 // Draws the glyph pixels that are not 0; clipped at the screen's edges, never wrapped.
 // A character without a glyph draws nothing but takes its 16 columns, as a space does.
 void DrawTextLine(int16_t row, std::string_view text);

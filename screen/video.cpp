@@ -2,13 +2,14 @@
 // BIOS, and the Hercules graphics mode programmed on the card's own ports.
 #include "screen/video.h"
 
+#include <array>
 #include <cstring>
 #include "pc/bios_video.h"
 #include "pc/heap.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
-#include "screen/video_state.h"
+#include "screen/video_testing.h"
 
 // Interrupt 10h functions.
 constexpr uint16_t kSetDacBlock = 0x1012;          // AX: load CX registers from BX on
@@ -37,7 +38,9 @@ uint8_t InitMark = kNotInitialised;
 uint8_t* CommonBuffer = nullptr;
 uint8_t* EgaVgaBuffer = nullptr;
 
-const std::array<uint8_t, kHerculesCrtcRegisters> HerculesCrtc = {
+// CRTC registers 0..13 of a Hercules card in graphics mode, in register order.
+constexpr int kHerculesCrtcRegisters = 14;
+constexpr std::array<uint8_t, kHerculesCrtcRegisters> HerculesCrtc = {
     0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00,
 };
 

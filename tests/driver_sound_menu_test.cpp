@@ -9,8 +9,10 @@
 
 #include "driver/intro.h"
 #include "driver/music_setup.h"
+#include "driver/music_setup_testing.h"
 #include "host/headless_run.h"
 #include "music/player.h"
+#include "music/player_testing.h"
 #include "pc/bios_keyboard.h"
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"

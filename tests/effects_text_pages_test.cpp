@@ -1,5 +1,6 @@
 // The page table and the page change-over on the headless PC.
 #include "effects/text_pages.h"
+#include "effects/text_pages_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 #include "screen/glyphs.h"
+#include "screen/glyphs_testing.h"
 #include "screen/pictures.h"
 #include "screen/video.h"
 #include "tests/intro_texts.h"

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <set>
 #include "music/mixer.h"
+#include "music/mixer_testing.h"
 #include "music/player.h"
+#include "music/player_testing.h"
 #include "music_test_modules.h"
 #include "pc/sound_line.h"
 

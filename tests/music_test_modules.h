@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 #include "music/player.h"
+#include "music/player_testing.h"
 #include "pc/machine.h"
 #include "pc/sound_line.h"
 

@@ -6,6 +6,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
+#include "pc/console_testing.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 #include "music/player.h"
+#include "music/player_testing.h"
 #include "pc/host_link.h"
 #include "pc/machine.h"
 #include "pc/sound_line.h"

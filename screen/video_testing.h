@@ -1,7 +1,6 @@
 // The video module's statics, declared here so that tests can read them; nothing
 // else in the program reads them. They live in video.cpp and last for the whole run.
 #pragma once
-#include <array>
 #include <cstdint>
 
 // Values of AdapterKind.
@@ -15,8 +14,6 @@ constexpr uint8_t kNotInitialised = 0xFF;
 
 constexpr uint32_t kCommonBufferBytes = 8000;
 constexpr uint32_t kEgaVgaBufferBytes = 8192;
-
-constexpr int kHerculesCrtcRegisters = 14;
 
 struct FarAddress {
     uint16_t segment = 0;
@@ -35,8 +32,6 @@ extern uint8_t InitMark;
 extern uint8_t* CommonBuffer;
 // Taken by VideoInit on an EGA or VGA only and never given back.
 extern uint8_t* EgaVgaBuffer;
-// CRTC registers 0..13 of a Hercules card in graphics mode, in register order.
-extern const std::array<uint8_t, kHerculesCrtcRegisters> HerculesCrtc;
 
 // For tests only: puts the statics back to their values at program start (the
 // buffers are forgotten, not given back), so each case starts as a fresh run.
