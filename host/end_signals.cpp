@@ -5,20 +5,19 @@
 
 namespace {
 
-std::atomic<bool> SignalCame{false};   // set by the handler, cleared by the loop
-static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only touch lock-free atomics");
+std::atomic<int> SignalCame{0};   // set by the handler, taken by the host
+static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch lock-free atomics");
 
-void NoteSignal(int) { SignalCame.store(true); }
+void NoteSignal(int signal) { SignalCame.store(signal); }
 
 }  // namespace
 
-void WatchEndSignals() {
+void WatchEndSignals(std::initializer_list<int> signals) {
     struct sigaction action {};
     action.sa_handler = NoteSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : signals) sigaction(signal, &action, nullptr);
 }
 
-bool EndSignalCame() { return SignalCame.exchange(false); }
+int TakeEndSignal() { return SignalCame.exchange(0); }

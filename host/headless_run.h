@@ -1,18 +1,21 @@
-// The headless host: runs a program on the stand-in PC in virtual time, with keys
-// from a script, and keeps a record of what the PC showed and played.
-// Used by the tests and by kretox-capture.
+// A headless run: a program on the stand-in PC in virtual time, with keys from a
+// script, and the record of what the PC showed and played. Declared here for the
+// tests, the benchmarks and kretox-capture; defined by the headless host
+// (host/headless/), which a program links for it.
 //
 // RunHeadless resets the PC (always in virtual time, whatever machine.realTime says),
 // schedules the keys, runs the program with argv[0] = "kretox-intro" and the given
 // arguments, and records every frame shown from power-on (frame 0) on. When the program
 // returns, the next frame start is shown too, so the record ends with what the program
-// left on the screen. A halt by the PC (the key script ran out, exit code 2) or by the
-// frame limit (exit code 2) ends the run with `error` saying why. Runs are repeatable:
+// left on the screen. A halt by the PC (the key script ran out) or by the frame limit
+// ends the run with exit code kExitRunFailed and `error` saying why. Runs are repeatable:
 // the same run gives the same record. One run at a time, on one thread.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "host/frame_image.h"
+#include "host/program.h"
 #include "pc/bios_keyboard.h"
 #include "pc/machine.h"
 
@@ -32,17 +35,6 @@ struct FrameRecord {
     uint8_t mode;     // 13h or 03h (07h)
     uint32_t crc;     // zlib crc32 of the 64000-byte frame buffer or the 4000-byte text screen
 };
-
-// What the host keeps of a shown frame when asked to (see HeadlessRun::keepFrames).
-struct FrameImage {
-    int64_t number;
-    uint8_t mode;
-    std::vector<uint8_t> memory;   // 64000 or 4000 bytes
-    std::vector<uint8_t> dac;      // 768 bytes
-    uint8_t cursorRow, cursorColumn;
-};
-
-using ProgramEntry = int (*)(int argc, const char* const* argv);
 
 struct HeadlessRun {
     MachineSettings machine;

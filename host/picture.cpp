@@ -4,27 +4,24 @@
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <cstring>
 #include "host/console_font.h"
+#include "host/temporary_name.h"
 #include "pc/bios_video.h"
 
 namespace {
 
-constexpr int kGraphicsWidth = 320;
-constexpr int kGraphicsHeight = 200;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
-constexpr int kTextWidth = kTextColumns * kConsoleGlyphWidth;    // 640
-constexpr int kTextHeight = kTextRows * kConsoleGlyphHeight;     // 400
+static_assert(kTextPictureWidth == kTextColumns * kConsoleGlyphWidth);
+static_assert(kTextPictureHeight == kTextRows * kConsoleGlyphHeight);
 constexpr int kCursorFirstLine = 14;   // the underline cursor of the BIOS's default shape
 constexpr int kCursorLastLine = 15;
-constexpr int k4By3Width = 1280;
-constexpr int k4By3Height = 960;
 
+constexpr uint8_t kDacComponentBits = 0x3F;
 constexpr int kForegroundBits = 0x0F;
 constexpr int kBackgroundShift = 4;
 constexpr int kBackgroundBits = 0x07;   // bit 7 is blink, which a still shows steady
@@ -40,12 +37,6 @@ constexpr Rgb kTextColours[16] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
-
-// A 6-bit DAC component as 8 bits, so that 63 becomes 255.
-uint8_t Widen(uint8_t component) {
-    const uint8_t c = component & 0x3F;
-    return uint8_t((c << 2) | (c >> 4));
-}
 
 void PutPixel(RgbImage& image, int x, int y, Rgb colour) {
     uint8_t* at = &image.rgb[(size_t(y) * image.width + x) * 3];
@@ -63,12 +54,12 @@ RgbImage MakeImage(int width, int height) {
 }
 
 RgbImage RenderGraphics(const uint8_t* memory, const uint8_t* dac) {
-    RgbImage image = MakeImage(kGraphicsWidth, kGraphicsHeight);
-    for (int i = 0; i < kGraphicsWidth * kGraphicsHeight; ++i) {
+    RgbImage image = MakeImage(kGraphicsPictureWidth, kGraphicsPictureHeight);
+    for (int i = 0; i < kGraphicsPictureWidth * kGraphicsPictureHeight; ++i) {
         const uint8_t* entry = dac + 3 * memory[i];
-        image.rgb[3 * i + 0] = Widen(entry[0]);
-        image.rgb[3 * i + 1] = Widen(entry[1]);
-        image.rgb[3 * i + 2] = Widen(entry[2]);
+        image.rgb[3 * i + 0] = WidenDacComponent(entry[0]);
+        image.rgb[3 * i + 1] = WidenDacComponent(entry[1]);
+        image.rgb[3 * i + 2] = WidenDacComponent(entry[2]);
     }
     return image;
 }
@@ -88,7 +79,7 @@ void DrawCell(RgbImage& image, int row, int column, uint8_t character, uint8_t a
 }
 
 RgbImage RenderText(const uint8_t* memory, int cursorRow, int cursorColumn, bool cursorOn) {
-    RgbImage image = MakeImage(kTextWidth, kTextHeight);
+    RgbImage image = MakeImage(kTextPictureWidth, kTextPictureHeight);
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kTextColumns; ++column) {
             const uint8_t* cell = memory + 2 * (row * kTextColumns + column);
@@ -99,13 +90,10 @@ RgbImage RenderText(const uint8_t* memory, int cursorRow, int cursorColumn, bool
     return image;
 }
 
-// Numbers the temporary files of this process, so that threads never share one.
-std::atomic<unsigned> TemporaryCount{0};
-
-// A new file beside `path`, so that the rename onto it stays on one file system. Made
-// with the usual permissions (0666 less the umask), which the picture then keeps.
+// A new file under a temporary name beside `path`. Made with the usual permissions
+// (0666 less the umask), which the picture then keeps.
 FILE* OpenTemporaryBeside(const std::string& path, std::string& temporary) {
-    temporary = path + ".partial-" + std::to_string(getpid()) + "-" + std::to_string(TemporaryCount++);
+    temporary = TemporaryNameFor(path, "partial");
     const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) return nullptr;
     FILE* file = fdopen(descriptor, "wb");
@@ -140,24 +128,40 @@ RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac, in
     return RenderText(memory, cursorRow, cursorColumn, cursorOn);
 }
 
+RgbImage RenderFrame(const FrameImage& frame) {
+    return RenderShown(frame.mode, frame.memory.data(), frame.dac.data(), frame.cursorRow,
+                       frame.cursorColumn, TextCursorLit(frame));
+}
+
+uint8_t WidenDacComponent(uint8_t component) {
+    const uint8_t c = component & kDacComponentBits;
+    return uint8_t((c << 2) | (c >> 4));
+}
+
+// Made a row at a time: a capture scales every frame, and most rows of a scaled
+// picture repeat the row above.
 RgbImage ScaleNearest(const RgbImage& source, int width, int height) {
     if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return RgbImage{};
     RgbImage scaled = MakeImage(width, height);
+    const size_t rowBytes = size_t(width) * 3;
+    std::vector<size_t> from(static_cast<size_t>(width));   // each column's source byte in a row
+    for (int x = 0; x < width; ++x) from[size_t(x)] = size_t(int64_t(x) * source.width / width) * 3;
+    int lastSourceY = -1;
     for (int y = 0; y < height; ++y) {
         const int sourceY = int(int64_t(y) * source.height / height);
-        for (int x = 0; x < width; ++x) {
-            const int sourceX = int(int64_t(x) * source.width / width);
-            const uint8_t* from = &source.rgb[(size_t(sourceY) * source.width + sourceX) * 3];
-            uint8_t* to = &scaled.rgb[(size_t(y) * width + x) * 3];
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
+        uint8_t* to = scaled.rgb.data() + size_t(y) * rowBytes;
+        if (sourceY == lastSourceY) {
+            std::memcpy(to, to - rowBytes, rowBytes);
+            continue;
         }
+        const uint8_t* row = source.rgb.data() + size_t(sourceY) * size_t(source.width) * 3;
+        for (size_t x = 0; x < size_t(width); ++x) std::memcpy(to + 3 * x, row + from[x], 3);
+        lastSourceY = sourceY;
     }
     return scaled;
 }
 
-RgbImage ScaleTo4By3(const RgbImage& source) { return ScaleNearest(source, k4By3Width, k4By3Height); }
+RgbImage ScaleTo4By3(const RgbImage& source) { return ScaleNearest(source, kFourByThreeWidth, kFourByThreeHeight); }
 
 bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 || image.rgb.size() != size_t(image.width) * image.height * 3) {

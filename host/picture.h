@@ -1,9 +1,17 @@
 // Turning what the PC shows into RGB pictures: mode 13h through the DAC, text modes
-// with the console font. Shared by both hosts and kretox-capture.
+// with the console font; scaling them, and writing them as PNG files. Shared by the
+// window host and kretox-capture, and by the tests that look at frames.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "host/frame_image.h"
+
+// The pictures' sizes: mode 13h and text as RenderShown makes them (text in 8x16
+// cells), and the 4:3 size they are scaled to for a monitor's shape.
+constexpr int kGraphicsPictureWidth = 320, kGraphicsPictureHeight = 200;
+constexpr int kTextPictureWidth = 640, kTextPictureHeight = 400;
+constexpr int kFourByThreeWidth = 1280, kFourByThreeHeight = 960;
 
 struct RgbImage {
     int width = 0, height = 0;
@@ -13,9 +21,16 @@ struct RgbImage {
 // 320x200 for mode 13h, 640x400 for text (8x16 cells). Components are 8-bit.
 RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac,
                      int cursorRow, int cursorColumn, bool cursorOn);
-// Nearest-neighbour scaling (sharp pixels).
+// The frame's picture, the text cursor drawn as the VGA blinks it (TextCursorLit).
+RgbImage RenderFrame(const FrameImage& frame);
+
+// A 6-bit DAC component as 8 bits, 63 becoming 255, as every picture shows it.
+uint8_t WidenDacComponent(uint8_t component);
+
+// Nearest-neighbour scaling (sharp pixels): target pixel (x, y) is source pixel
+// (x * source.width / width, y * source.height / height). Empty for an empty size.
 RgbImage ScaleNearest(const RgbImage& source, int width, int height);
-// The 4:3 size the pictures are scaled to: 1280x960.
+// The picture at the 4:3 size, kFourByThreeWidth x kFourByThreeHeight.
 RgbImage ScaleTo4By3(const RgbImage& source);
 
 // Writes a PNG; false with `error` set on failure (nothing left under `path`).

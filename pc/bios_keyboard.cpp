@@ -9,9 +9,6 @@
 #include "halt.h"
 #include "power_on.h"
 
-// Exit code of a run whose key script ended while the program still waits for a key.
-constexpr int kHaltScriptRanOut = 2;
-
 struct ScheduledKey {
     int64_t dots;
     Key key;
@@ -39,8 +36,6 @@ constexpr uint8_t kPrintableScan[95] = {
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n..z
     0x1A, 0x2B, 0x1B, 0x29,                                                                          // {|}~
 };
-constexpr char kFirstPrintable = ' ';
-constexpr char kLastPrintable = '~';
 
 Key KeyForChar(char c) {
     if (c >= kFirstPrintable && c <= kLastPrintable) {
@@ -121,7 +116,7 @@ static Key WaitForKey() {
         } else if (outlook.scheduled) {
             ClockWaitUntil(outlook.nextDots);
         } else {
-            MachineHalt(kHaltScriptRanOut, "the key script ran out while the program waits for a key");
+            MachineHalt(kExitRunFailed, "the key script ran out while the program waits for a key");
         }
     }
 }

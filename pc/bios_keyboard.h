@@ -25,7 +25,10 @@ constexpr Key kKeyUp{0x48, 0}, kKeyDown{0x50, 0}, kKeyLeft{0x4B, 0}, kKeyRight{0
 constexpr Key kKeyHome{0x47, 0}, kKeyEnd{0x4F, 0}, kKeyInsert{0x52, 0}, kKeyDelete{0x53, 0};
 constexpr Key kKeyPageUp{0x49, 0}, kKeyPageDown{0x51, 0};
 constexpr Key KeyF(int n) { return Key{uint8_t(kScanF1 + n - 1), 0}; }   // n = 1..10
-// A printable character with the scan code of its key on a US keyboard.
+// The printable characters: KeyForChar gives each the scan code of its key on a US
+// keyboard; others keep their code with the key of Enter, Backspace, Esc or Tab, or none.
+constexpr char kFirstPrintable = ' ';
+constexpr char kLastPrintable = '~';
 Key KeyForChar(char c);
 
 // Returns false when no key waits (the BIOS's ZF set).

@@ -3,6 +3,11 @@
 #pragma once
 #include <string>
 
+// The exit code of a run that could not go on as asked: the key script ran out while
+// the program waits for a key, or its host failed (no display for the window, a bad
+// option or an output not written for kretox-capture, the headless frame limit).
+constexpr int kExitRunFailed = 2;
+
 // Thrown by the PC and caught only by the host that runs the program; the program's
 // own code neither throws nor catches.
 struct MachineHalted {

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(WindowCp437, KnownBytesPrintAsTheirCharacters) {
+TEST(Cp437, KnownBytesPrintAsTheirCharacters) {
     const struct {
         std::string bytes;
         const char* utf8;
@@ -20,7 +20,7 @@ TEST(WindowCp437, KnownBytesPrintAsTheirCharacters) {
     for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.bytes), c.utf8) << c.utf8;
 }
 
-TEST(WindowCp437, EveryShowingByteHasItsOwnCharacterAndBack) {
+TEST(Cp437, EveryShowingByteHasItsOwnCharacterAndBack) {
     std::set<char32_t> seen;
     for (int byte = 0x01; byte <= 0xFE; ++byte) {
         const char32_t c = Cp437ToUnicode(uint8_t(byte));

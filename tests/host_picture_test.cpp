@@ -221,6 +221,33 @@ TEST(Picture, NearestScalingKeepsPixelsSharp) {
     EXPECT_TRUE(ScaleNearest(source, 0, 4).rgb.empty());
 }
 
+// Every target pixel against the formula, for sizes that scale up, down, by whole and
+// by broken factors, and so repeat rows and columns unevenly.
+TEST(Picture, NearestScalingTakesEachPixelFromItsSourcePosition) {
+    const std::pair<int, int> sources[] = {{320, 200}, {640, 400}, {7, 3}};
+    const std::pair<int, int> targets[] = {{1280, 960}, {640, 480}, {5, 11}, {3, 2}};
+    for (auto [sourceWidth, sourceHeight] : sources) {
+        RgbImage source;
+        source.width = sourceWidth;
+        source.height = sourceHeight;
+        for (int i = 0; i < sourceWidth * sourceHeight * 3; ++i) source.rgb.push_back(uint8_t(i * 131 + i / 7));
+        for (auto [width, height] : targets) {
+            const RgbImage scaled = ScaleNearest(source, width, height);
+            ASSERT_EQ(scaled.width, width);
+            ASSERT_EQ(scaled.height, height);
+            int wrong = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const int fromX = int(int64_t(x) * sourceWidth / width);
+                    const int fromY = int(int64_t(y) * sourceHeight / height);
+                    wrong += PixelAt(scaled, x, y) != PixelAt(source, fromX, fromY);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << sourceWidth << "x" << sourceHeight << " to " << width << "x" << height;
+        }
+    }
+}
+
 TEST(Picture, FourByThreeShowsEverySourceRowAndColumnInOrder) {
     // Each pixel of a 320x200 picture names its own row and column.
     RgbImage source;

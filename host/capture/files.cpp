@@ -1,4 +1,4 @@
-// Temporary names, and turning them into the asked-for files or removing them.
+// The files a capture claims, turned into the asked-for files or removed.
 #include "host/capture/files.h"
 
 #include <cerrno>
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "host/temporary_name.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ std::string Describe(const std::string& path, const char* what) {
 }
 
 }  // namespace
-
-std::string TemporaryNameFor(const std::string& path, std::string_view tag) {
-    size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t dot = base.rfind('.');
-    std::string extension = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
-    return directory + "." + base + "." + std::string(tag) + "-" + std::to_string(getpid()) +
-           extension;
-}
 
 std::string ClaimOutput(PendingFiles& files, const std::string& path) {
     std::string temporary = TemporaryNameFor(path, "partial");

@@ -1,6 +1,7 @@
 // The files a capture writes appear only when the whole capture succeeded: each is
-// written under a temporary name beside its own and renamed at the end; on failure
-// the temporary files are removed, and so are the directories the capture made.
+// written under a temporary name beside its own (host/temporary_name.h) and renamed at
+// the end; on failure the temporary files are removed, and so are the directories the
+// capture made.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -15,10 +16,6 @@ struct PendingFiles {
     std::vector<std::string> scratch;         // removed by both CommitFiles and DiscardFiles
     std::vector<std::string> madeDirectories; // removed by DiscardFiles, innermost last
 };
-
-// A name beside `path`, hidden, unique to this process, ending in path's own extension
-// (ffmpeg picks the format by it), e.g. "dir/.a.mp4.partial-123.mp4".
-std::string TemporaryNameFor(const std::string& path, std::string_view tag);
 
 // The temporary name to write `path` under.
 std::string ClaimOutput(PendingFiles& files, const std::string& path);

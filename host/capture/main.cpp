@@ -1,11 +1,12 @@
 // kretox-capture: the intro on a virtual PC, recorded frame by frame.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include "driver/intro.h"
 #include "host/capture/options.h"
 #include "host/capture/run.h"
-#include "host/capture/signals.h"
+#include "host/end_signals.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,12 +14,14 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseCaptureOptions(args, options, error)) {
         std::fprintf(stderr, "kretox-capture: %s (see --help)\n", error.c_str());
-        return kExitCaptureFailed;
+        return kExitRunFailed;
     }
     if (options.help) {
         std::fputs(CaptureUsage(), stdout);
         return 0;
     }
-    CaptureWatchSignals();
+    WatchEndSignals({SIGINT, SIGTERM, SIGHUP});
+    // A dead ffmpeg shows as a failed write, not as the end of kretox-capture.
+    std::signal(SIGPIPE, SIG_IGN);
     return RunCapture(options, IntroMain);
 }

@@ -15,7 +15,6 @@ constexpr double kDefaultSeconds = 30;
 constexpr char kDefaultSound[] = "F4";
 // The key that ends the show for --seconds and --frames.
 constexpr Key kEndingKey = kKeySpace;
-constexpr char kFirstPrintable = ' ', kLastPrintable = '~';
 constexpr int kLastRate = 65535;   // the intro keeps 16 bits of the rate
 
 // The options as typed, before they are turned into a key script.

@@ -1,66 +1,21 @@
 // Pictures of shown frames at the sizes of the --aspect rule.
 #include "host/capture/pictures.h"
 
-#include <cstring>
-#include "pc/bios_video.h"
-
-namespace {
-
-// The VGA blinks the text cursor at a sixteenth of the frame rate.
-constexpr int64_t kCursorHalfPeriodFrames = 8;
-constexpr int kGraphicsWidth = 320, kGraphicsHeight = 200;
-constexpr int kFourByThreeWidth = 1280, kFourByThreeHeight = 960;
-
-RgbImage Rendered(const FrameImage& frame) {
-    return RenderShown(frame.mode, frame.memory.data(), frame.dac.data(), frame.cursorRow,
-                       frame.cursorColumn, CaptureCursorOn(frame));
-}
-
-}  // namespace
-
-bool CaptureCursorOn(const FrameImage& frame) {
-    return frame.mode != kModeGraphics256 && (frame.number / kCursorHalfPeriodFrames) % 2 == 0;
-}
-
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect) {
-    RgbImage picture = Rendered(frame);
-    return aspect == Aspect::FourByThree ? ScaleSharp(picture, kFourByThreeWidth, kFourByThreeHeight) : picture;
+    RgbImage picture = RenderFrame(frame);
+    return aspect == Aspect::FourByThree ? ScaleTo4By3(picture) : picture;
 }
 
 RgbImage VideoPicture(const FrameImage& frame, Aspect aspect) {
-    RgbImage picture = Rendered(frame);
-    if (aspect == Aspect::FourByThree) return ScaleSharp(picture, kFourByThreeWidth, kFourByThreeHeight);
-    return picture.width == kGraphicsWidth ? picture : HalveImage(picture);
+    RgbImage picture = RenderFrame(frame);
+    if (aspect == Aspect::FourByThree) return ScaleTo4By3(picture);
+    return picture.width == kGraphicsPictureWidth ? picture : HalveImage(picture);
 }
 
 void VideoSize(Aspect aspect, int& width, int& height) {
     bool square = aspect == Aspect::OneByOne;
-    width = square ? kGraphicsWidth : kFourByThreeWidth;
-    height = square ? kGraphicsHeight : kFourByThreeHeight;
-}
-
-RgbImage ScaleSharp(const RgbImage& source, int width, int height) {
-    RgbImage scaled;
-    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return scaled;
-    scaled.width = width;
-    scaled.height = height;
-    const size_t rowBytes = size_t(width) * 3;
-    scaled.rgb.resize(rowBytes * size_t(height));
-    std::vector<size_t> from(static_cast<size_t>(width));   // each column's source byte in a row
-    for (int x = 0; x < width; ++x) from[size_t(x)] = size_t(int64_t(x) * source.width / width) * 3;
-    int lastSourceY = -1;
-    for (int y = 0; y < height; ++y) {
-        const int sourceY = int(int64_t(y) * source.height / height);
-        uint8_t* to = scaled.rgb.data() + size_t(y) * rowBytes;
-        if (sourceY == lastSourceY) {
-            std::memcpy(to, to - rowBytes, rowBytes);
-            continue;
-        }
-        const uint8_t* row = source.rgb.data() + size_t(sourceY) * size_t(source.width) * 3;
-        for (size_t x = 0; x < size_t(width); ++x) std::memcpy(to + 3 * x, row + from[x], 3);
-        lastSourceY = sourceY;
-    }
-    return scaled;
+    width = square ? kGraphicsPictureWidth : kFourByThreeWidth;
+    height = square ? kGraphicsPictureHeight : kFourByThreeHeight;
 }
 
 RgbImage HalveImage(const RgbImage& source) {

@@ -4,20 +4,13 @@
 //        video 320x200 throughout, text halved by averaging 2x2 pixels.
 #pragma once
 #include "host/capture/options.h"
-#include "host/headless_run.h"
+#include "host/frame_image.h"
 #include "host/picture.h"
-
-// The cursor is drawn as the VGA blinks it: on for 8 frames, off for 8.
-bool CaptureCursorOn(const FrameImage& frame);
 
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect);
 RgbImage VideoPicture(const FrameImage& frame, Aspect aspect);
 // The video's size for an aspect.
 void VideoSize(Aspect aspect, int& width, int& height);
-
-// The same picture as ScaleNearest, made a row at a time: a capture scales every
-// frame, and most rows of a scaled picture repeat the row above.
-RgbImage ScaleSharp(const RgbImage& source, int width, int height);
 
 // Half the width and height, each pixel the mean of four.
 RgbImage HalveImage(const RgbImage& source);

@@ -11,12 +11,11 @@
 #include "host/capture/pictures.h"
 #include "host/capture/png_pool.h"
 #include "host/capture/progress.h"
-#include "host/capture/signals.h"
 #include "host/capture/trace.h"
 #include "host/capture/video.h"
 #include "host/capture/wav.h"
-#include "host/cp437.h"
-#include "pc/bios_video.h"
+#include "host/end_signals.h"
+#include "host/text_screen.h"
 #include "pc/crt_clock.h"
 #include "pc/sound_line.h"
 
@@ -30,13 +29,11 @@ constexpr int64_t kExpectedFramesAfterLastKey = 10;
 constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples
 constexpr int kExitSignalBase = 128;
 
-// The last picture made, reused while the shown frame does not change (text screens).
+// The last pictures made, reused while the shown frame makes the same picture (text
+// screens, mostly).
 struct PictureCache {
     bool valid = false;
-    uint8_t mode = 0;
-    bool cursorOn = false;
-    uint8_t cursorRow = 0, cursorColumn = 0;
-    std::vector<uint8_t> memory, dac;
+    FrameImage frame{};   // the frame the pictures are of
     RgbImage still, video;
     bool stillMade = false, videoMade = false;
 };
@@ -51,7 +48,7 @@ struct Session {
     PngPool pngs;
     std::string picturesPath;         // the video before its sound is added
     std::string failure;              // the first error; the run is halted on it
-    int exitOnFailure = kExitCaptureFailed;
+    int exitOnFailure = kExitRunFailed;
     Progress progress;
     int64_t lastFrame = -1;
     int64_t soundOpenedAt = -1;       // dots; -1 while the line was never seen open
@@ -59,29 +56,18 @@ struct Session {
     PictureCache cache;
 };
 
-void Fail(Session& session, std::string error, int exitCode = kExitCaptureFailed) {
+void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
     if (!session.failure.empty()) return;
     session.failure = std::move(error);
     session.exitOnFailure = exitCode;
     MachineRequestHalt(exitCode);
 }
 
-bool SameShown(const PictureCache& cache, const FrameImage& image) {
-    return cache.valid && cache.mode == image.mode && cache.cursorOn == CaptureCursorOn(image) &&
-           cache.cursorRow == image.cursorRow && cache.cursorColumn == image.cursorColumn &&
-           cache.memory == image.memory && cache.dac == image.dac;
-}
-
 void Remember(PictureCache& cache, const FrameImage& image) {
-    if (SameShown(cache, image)) return;
+    if (cache.valid && SamePicture(cache.frame, image)) return;
     cache = PictureCache{};
     cache.valid = true;
-    cache.mode = image.mode;
-    cache.cursorOn = CaptureCursorOn(image);
-    cache.cursorRow = image.cursorRow;
-    cache.cursorColumn = image.cursorColumn;
-    cache.memory = image.memory;
-    cache.dac = image.dac;
+    cache.frame = image;
 }
 
 const RgbImage& Still(Session& session, const FrameImage& image) {
@@ -137,7 +123,7 @@ void WriteFramePictures(Session& session, const FrameImage& image) {
 void TakeFrame(const FrameImage& image, void* context) {
     Session& session = *static_cast<Session*>(context);
     if (!session.failure.empty()) return;
-    if (int signal = CaptureSignalCaught()) {
+    if (int signal = TakeEndSignal()) {
         Fail(session, std::string("ended by ") + strsignal(signal), kExitSignalBase + signal);
         return;
     }
@@ -262,13 +248,6 @@ int Abandon(Session& session, const std::string& error, int exitCode) {
     return exitCode;
 }
 
-// What stayed on the DOS screen stays in the terminal.
-void PrintTextScreen(const RunRecord& record) {
-    if (VideoModeShown() == kModeGraphics256) return;
-    for (const std::string& line : record.textLines) std::printf("%s\n", Cp437ToUtf8(line).c_str());
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int RunCapture(const CaptureOptions& options, ProgramEntry program) {
@@ -276,15 +255,15 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
     session.screenshotsDone.assign(options.screenshots.size(), false);
     session.dumpsDone.assign(options.dumps.size(), false);
     std::string error;
-    if (!Prepare(session, error)) return Abandon(session, error, kExitCaptureFailed);
+    if (!Prepare(session, error)) return Abandon(session, error, kExitRunFailed);
 
     HeadlessRun run = RunFor(options, session);
     RunRecord record = RunHeadless(run, program);
     EndProgress(session.progress);
     if (!WriteOutputs(session, record, error)) {
-        int exitCode = session.failure.empty() ? kExitCaptureFailed : session.exitOnFailure;
+        int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
-    PrintTextScreen(record);
+    PrintTextScreen(record.textLines);
     return record.exitCode;
 }

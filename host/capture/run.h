@@ -4,9 +4,7 @@
 #include "host/capture/options.h"
 #include "host/headless_run.h"
 
-constexpr int kExitCaptureFailed = 2;
-
-// Returns the program's exit code, or kExitCaptureFailed after printing one line on
+// Returns the program's exit code, or kExitRunFailed after printing one line on
 // standard error (nothing is left under the names asked for). Prints the text screen
 // left at the end on standard output, as kretox-intro does.
 int RunCapture(const CaptureOptions& options, ProgramEntry program);

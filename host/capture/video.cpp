@@ -78,11 +78,13 @@ bool Wait(pid_t process, std::string& error) {
     return false;
 }
 
-std::vector<std::string> Quiet() { return {"-hide_banner", "-loglevel", "error", "-nostdin", "-y"}; }
-
 void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
+
+// The start of every ffmpeg command: only errors on standard error, and the output
+// file, a temporary one of ours, overwritten without asking.
+std::vector<std::string> QuietArgs() { return {"-hide_banner", "-loglevel", "error", "-y"}; }
 
 }  // namespace
 
@@ -128,10 +130,9 @@ bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, int wid
         error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
-                                     "-pix_fmt", "rgb24", "-s",
-                                     std::to_string(width) + "x" + std::to_string(height),
-                                     "-framerate", kFrameRate, "-i", "pipe:"};
+    std::vector<std::string> args = QuietArgs();
+    Append(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
+                  "-framerate", kFrameRate, "-i", "pipe:"});
     Append(args, format.pictureArgs);
     args.push_back(outputPath);
     bool started = Spawn(args, ends[0], encoder.process, error);
@@ -180,8 +181,9 @@ void AbandonVideoEncoder(VideoEncoder& encoder) {
 
 bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath,
                      const std::string& wavPath, const std::string& outputPath, std::string& error) {
-    std::vector<std::string> args = Quiet();
-    Append(args, {"-i", picturesPath, "-i", wavPath, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
+    std::vector<std::string> args = QuietArgs();
+    // Standard input is the terminal's here, and ffmpeg would read keys from it.
+    Append(args, {"-nostdin", "-i", picturesPath, "-i", wavPath, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
     Append(args, format.soundArgs);
     Append(args, {"-shortest", outputPath});
     pid_t process = -1;

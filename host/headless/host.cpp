@@ -1,22 +1,18 @@
 // The headless host: the PC in virtual time, keys from a script, and a record of
-// every frame, palette load and sample of the run.
+// every frame, palette load and sample of the run (host/headless_run.h).
 #include "host/headless_run.h"
 
 #include <zlib.h>
 #include <algorithm>
 #include <utility>
-#include "pc/bios_video.h"
 #include "pc/console.h"
 #include "pc/crt_clock.h"
 #include "pc/host_link.h"
-#include "pc/memory.h"
 #include "pc/sound_line.h"
 
 namespace {
 
 constexpr const char* kProgramName = "kretox-intro";
-// Exit code of a run halted by the host: the frame limit was reached.
-constexpr int kExitFrameLimit = 2;
 // In keepFrames: keep every frame.
 constexpr int64_t kKeepAll = -1;
 
@@ -41,22 +37,10 @@ struct ActiveRun {
     ActiveRun& operator=(const ActiveRun&) = delete;
 };
 
-size_t ShownBytes(uint8_t mode) { return mode == kModeGraphics256 ? kFrameBufferBytes : kTextScreenBytes; }
-
 bool KeepsImage(int64_t number) {
     const std::vector<int64_t>& keep = Run->keepFrames;
     return std::find(keep.begin(), keep.end(), kKeepAll) != keep.end() ||
            std::find(keep.begin(), keep.end(), number) != keep.end();
-}
-
-FrameImage ImageOf(const ShownFrame& frame) {
-    const size_t bytes = ShownBytes(frame.mode);
-    return FrameImage{frame.number,
-                      frame.mode,
-                      std::vector<uint8_t>(frame.memory, frame.memory + bytes),
-                      std::vector<uint8_t>(frame.dac, frame.dac + kDacBytes),
-                      frame.cursorRow,
-                      frame.cursorColumn};
 }
 
 // The samples made so far, and the rate of the line while it is open.
@@ -85,15 +69,16 @@ void HostShowFrame(const ShownFrame& frame) {
     LastShownFrame = frame.number;
     if (Run == nullptr) return;   // a reset outside RunHeadless
     if (frame.number >= Run->frameLimit) {
-        MachineHalt(kExitFrameLimit, "the frame limit (" + std::to_string(Run->frameLimit) +
+        MachineHalt(kExitRunFailed, "the frame limit (" + std::to_string(Run->frameLimit) +
                                          " frames) was reached before the program ended");
     }
     CollectSound();
-    const uint32_t crc = uint32_t(crc32(0L, frame.memory, uInt(ShownBytes(frame.mode))));
+    const uint32_t crc = uint32_t(crc32(0L, frame.memory, uInt(ShownMemoryBytes(frame.mode))));
     Record->frames.push_back(FrameRecord{frame.number, frame.mode, crc});
     const bool keep = KeepsImage(frame.number);
     if (!keep && Run->frameSink == nullptr) return;
-    FrameImage image = ImageOf(frame);
+    FrameImage image;
+    CopyShownFrame(frame, image);
     if (Run->frameSink != nullptr) Run->frameSink(image, Run->sinkContext);
     if (keep) Record->images.push_back(std::move(image));
 }

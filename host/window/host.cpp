@@ -2,15 +2,16 @@
 
 #include <SDL.h>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include "host/end_signals.h"
+#include "host/text_screen.h"
 #include "host/window/audio.h"
-#include "host/cp437.h"
 #include "host/window/keys.h"
 #include "host/window/mailbox.h"
 #include "host/window/screen.h"
-#include "host/end_signals.h"
 #include "host/window/snapshot.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
@@ -126,16 +127,9 @@ void RunLoopOnce() {
     SDL_Delay(Uint32(MsToNextFrame()));
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (EndSignalCame()) AskToEnd();
+    if (TakeEndSignal() != 0) AskToEnd();
     FollowSoundLine(ProgramName);
     ShowNewestFrame();
-}
-
-// What stayed on the DOS screen stays in the terminal.
-void PrintTextScreen() {
-    if (VideoModeShown() == kModeGraphics256) return;
-    for (const std::string& line : ConsoleLines()) std::printf("%s\n", Cp437ToUtf8(line).c_str());
-    std::fflush(stdout);
 }
 
 }  // namespace
@@ -153,9 +147,9 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     if (!ScreenOpen(title, error)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName, error.c_str());
         SDL_Quit();
-        return kExitNoWindow;
+        return kExitRunFailed;
     }
-    WatchEndSignals();
+    WatchEndSignals({SIGINT, SIGTERM});
     SDL_StartTextInput();
     MachineSettings settings;
     settings.realTime = true;
@@ -171,6 +165,6 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     ScreenClose();
     SDL_Quit();
     if (!HaltReason.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName, HaltReason.c_str());
-    PrintTextScreen();
+    PrintTextScreen(ConsoleLines());
     return ExitCode;
 }

@@ -7,10 +7,11 @@
 // (exit code 1), and press Esc while it shows mode 13h, so the program ends itself.
 // When the program has ended, the text screen's lines are printed to standard output.
 #pragma once
-#include "host/headless_run.h"
+#include "host/program.h"
+#include "pc/halt.h"
 
-constexpr int kExitNoWindow = 2;     // no display to open a window on
 constexpr int kExitClosedEarly = 1;  // the run was ended while the PC showed a text mode
 
-// Returns the program's exit code, or kExitNoWindow with one line on standard error.
+// Returns the program's exit code, or kExitRunFailed when there is no display to open a
+// window on, with one line on standard error.
 int RunInWindow(const char* title, ProgramEntry program, int argc, const char* const* argv);

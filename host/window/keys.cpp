@@ -81,8 +81,8 @@ char32_t NextCodePoint(std::string_view text, size_t& at) {
     return c;
 }
 
-constexpr char32_t kFirstPrintable = U' ';
-constexpr char32_t kLastPrintable = U'~';
+constexpr auto kFirstPrintableCode = char32_t(kFirstPrintable);
+constexpr auto kLastPrintableCode = char32_t(kLastPrintable);
 
 }  // namespace
 
@@ -107,9 +107,9 @@ std::vector<Key> KeysForText(std::string_view utf8) {
     size_t at = 0;
     while (at < utf8.size()) {
         const char32_t c = NextCodePoint(utf8, at);
-        if (c >= kFirstPrintable && c <= kLastPrintable) {
+        if (c >= kFirstPrintableCode && c <= kLastPrintableCode) {
             keys.push_back(KeyForChar(char(c)));
-        } else if (auto byte = Cp437FromUnicode(c); byte && c > kLastPrintable) {
+        } else if (auto byte = Cp437FromUnicode(c); byte && c > kLastPrintableCode) {
             keys.push_back(Key{0, *byte});   // no US key types it: no scan code
         }
     }

@@ -2,7 +2,7 @@
 // Where the window draws slower than the CRT runs, the newest frame wins; a frame is
 // handed over whole, never half-written.
 #pragma once
-#include "host/headless_run.h"
+#include "host/frame_image.h"
 #include "pc/host_link.h"
 
 // PC's thread: replaces whatever frame is waiting.

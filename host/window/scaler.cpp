@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int kAspectWidth = 4, kAspectHeight = 3;
-constexpr int kGraphicsWidth = 320, kGraphicsHeight = 200;
-constexpr uint8_t kDacBits = 0x3F;
 
 // What the target holds, so that a picture that changed only in part costs only that.
 PackedPicture Drawn;                   // the picture last drawn
@@ -21,12 +19,6 @@ std::vector<int> SourceColumn;         // for each column of the area, the pictu
 uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue, const PixelLayout& layout) {
     return layout.opaque | uint32_t(red) << layout.redShift | uint32_t(green) << layout.greenShift |
            uint32_t(blue) << layout.blueShift;
-}
-
-// A 6-bit DAC component as 8 bits, 63 becoming 255, as RenderShown widens it.
-uint8_t Widen(uint8_t component) {
-    const uint8_t c = component & kDacBits;
-    return uint8_t((c << 2) | (c >> 4));
 }
 
 // Marks the picture rows that differ from what the target shows (all, and returns
@@ -97,10 +89,11 @@ void PackGraphics(const uint8_t* memory, const uint8_t* dac, const PixelLayout& 
                   PackedPicture& out) {
     std::array<uint32_t, kDacEntries> colour;
     for (int i = 0; i < kDacEntries; ++i) {
-        colour[size_t(i)] = Pack(Widen(dac[3 * i]), Widen(dac[3 * i + 1]), Widen(dac[3 * i + 2]), layout);
+        colour[size_t(i)] = Pack(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
+                                 WidenDacComponent(dac[3 * i + 2]), layout);
     }
-    out.width = kGraphicsWidth;
-    out.height = kGraphicsHeight;
+    out.width = kGraphicsPictureWidth;
+    out.height = kGraphicsPictureHeight;
     out.pixels.resize(kFrameBufferBytes);
     for (uint32_t i = 0; i < kFrameBufferBytes; ++i) out.pixels[i] = colour[memory[i]];
 }

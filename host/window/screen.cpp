@@ -17,11 +17,6 @@ constexpr int kUnitHeight = 240;
 constexpr int kLargestScale = 4;
 constexpr int kDecorationAllowance = 48;   // title bar and frame of a window manager
 
-constexpr int kGraphicsWidth = 320, kGraphicsHeight = 200;
-constexpr int kTextWidth = 640, kTextHeight = 400;
-// The VGA blinks the text cursor at a sixteenth of the frame rate.
-constexpr int64_t kCursorHalfPeriodFrames = 8;
-
 // How the picture reaches the window. A GPU scales a texture for next to nothing and
 // waits for the monitor's retrace; without one (a software GL such as a virtual X
 // server's) SDL's scaling costs many times what the host's own row copies into the
@@ -36,25 +31,10 @@ SDL_Texture* TextTexture = nullptr;       // text-mode pictures
 SDL_Texture* ShownTexture = nullptr;      // whichever of the two holds the picture on screen
 
 FrameImage Drawn;              // the frame whose picture is on screen
-bool DrawnCursorOn = false;    // the cursor's blink phase in that picture
 bool SomethingDrawn = false;
 PackedPicture Packed;          // that frame's picture, when drawn on the window's surface
 
 bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
-
-bool CursorOn(const FrameImage& frame) {
-    return IsText(frame.mode) && (frame.number / kCursorHalfPeriodFrames) % 2 == 0;
-}
-
-bool LooksAsDrawn(const FrameImage& frame) {
-    if (!SomethingDrawn || frame.mode != Drawn.mode || frame.memory != Drawn.memory ||
-        frame.dac != Drawn.dac) {
-        return false;
-    }
-    if (!IsText(frame.mode)) return true;
-    return CursorOn(frame) == DrawnCursorOn && frame.cursorRow == Drawn.cursorRow &&
-           frame.cursorColumn == Drawn.cursorColumn;
-}
 
 int WindowScale() {
     SDL_Rect desktop;
@@ -95,8 +75,8 @@ SDL_Texture* MakeTexture(int width, int height) {
 
 bool MakeTextures() {
     SDL_RenderSetLogicalSize(Renderer, kAreaWidth, kAreaHeight);
-    GraphicsTexture = MakeTexture(kGraphicsWidth, kGraphicsHeight);
-    TextTexture = MakeTexture(kTextWidth, kTextHeight);
+    GraphicsTexture = MakeTexture(kGraphicsPictureWidth, kGraphicsPictureHeight);
+    TextTexture = MakeTexture(kTextPictureWidth, kTextPictureHeight);
     return GraphicsTexture && TextTexture;
 }
 
@@ -163,11 +143,6 @@ PixelLayout LayoutOf(const SDL_PixelFormat& format) {
     return PixelLayout{format.Rshift, format.Gshift, format.Bshift, format.Amask};
 }
 
-RgbImage RenderDrawn() {
-    return RenderShown(Drawn.mode, Drawn.memory.data(), Drawn.dac.data(), Drawn.cursorRow,
-                       Drawn.cursorColumn, DrawnCursorOn);
-}
-
 // Only the rows that changed are written and sent, unless `whole`.
 void DrawOnSurface(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
@@ -176,7 +151,7 @@ void DrawOnSurface(bool whole) {
     if (!SomethingDrawn) {
         Packed = PackedPicture{};
     } else if (IsText(Drawn.mode)) {
-        PackRgb(RenderDrawn(), layout, Packed);
+        PackRgb(RenderFrame(Drawn), layout, Packed);
     } else {
         PackGraphics(Drawn.memory.data(), Drawn.dac.data(), layout, Packed);
     }
@@ -225,21 +200,15 @@ void ScreenClose() {
 }
 
 void ScreenShow(const FrameImage& frame) {
-    if (LooksAsDrawn(frame)) return;
-    Drawn.number = frame.number;
-    Drawn.mode = frame.mode;
-    Drawn.memory = frame.memory;
-    Drawn.dac = frame.dac;
-    Drawn.cursorRow = frame.cursorRow;
-    Drawn.cursorColumn = frame.cursorColumn;
-    DrawnCursorOn = CursorOn(frame);
+    if (SomethingDrawn && SamePicture(frame, Drawn)) return;
+    Drawn = frame;
     SomethingDrawn = true;
     if (Path == Drawing::Surface) {
         DrawOnSurface(false);
         return;
     }
     ShownTexture = IsText(frame.mode) ? TextTexture : GraphicsTexture;
-    UploadTexture(ShownTexture, RenderDrawn());
+    UploadTexture(ShownTexture, RenderFrame(Drawn));
     DrawWithRenderer();
 }
 
@@ -254,4 +223,4 @@ void ScreenToggleFullscreen() {
     ScreenRedraw();
 }
 
-RgbImage ScreenPicture() { return SomethingDrawn ? RenderDrawn() : RgbImage{}; }
+RgbImage ScreenPicture() { return SomethingDrawn ? RenderFrame(Drawn) : RgbImage{}; }

@@ -3,7 +3,7 @@
 // All of it runs on the window's (main) thread.
 #pragma once
 #include <string>
-#include "host/headless_run.h"
+#include "host/frame_image.h"
 #include "host/picture.h"
 
 // Starts SDL's video on the desktop's display and opens the window at a size that

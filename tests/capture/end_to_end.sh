@@ -1,6 +1,7 @@
 #!/bin/bash
 # kretox-capture as a user runs it, on the intro itself: usage, refusals, the same
-# bytes from the same call, the skip path, and a video with both streams.
+# bytes from the same call, the skip path, ending by a signal, and a video with both
+# streams.
 set -u
 capture=$1
 work=$(mktemp -d)
@@ -50,6 +51,25 @@ grep -qx 'Intro skipped !!!' skip.txt || fail "PLUS did not print the skip line:
 [ $? -eq 2 ] || fail "exhausted script did not exit 2"
 [ -e short.txt ] && fail "exhausted script left its trace"
 [ "$(ls -A | grep -c '^\.')" -eq 0 ] || fail "temporary files left: $(ls -A)"
+
+# Ctrl+C, kill or a closed terminal during a run: the run stops, exit 128 + the
+# signal's number, and neither the files nor the folder made for them are left.
+for signal in INT TERM HUP; do
+    "$capture" --seconds 600 --png frames --trace sig.txt >/dev/null 2>err.txt &
+    pid=$!
+    for _ in $(seq 100); do
+        [ -n "$(ls -A frames 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    kill -"$signal" "$pid"
+    wait "$pid"
+    code=$?
+    expected=$((128 + $(kill -l "$signal")))
+    [ $code -eq $expected ] || fail "SIG$signal: exit $code, not $expected: $(cat err.txt)"
+    grep -q "ended by" err.txt || fail "SIG$signal: not said: $(cat err.txt)"
+    [ -e frames ] || [ -e sig.txt ] && fail "SIG$signal left files: $(ls -A)"
+    [ "$(ls -A | grep -c '^\.')" -eq 0 ] || fail "SIG$signal left temporary files: $(ls -A)"
+done
 
 # No ffmpeg on PATH: said before anything runs, exit 2, no file.
 PATH=/nonexistent "$capture" --seconds 1 --video none.mp4 --trace none.txt >/dev/null 2>err.txt

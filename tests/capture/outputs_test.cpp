@@ -113,7 +113,7 @@ TEST(CaptureOutputs, AFailedRunLeavesNothingAndKeepsWhatWasThere) {
         options.pngDirectory = (directory / "frames").string();
         options.screenshots = {{c.screenshotFrame, (directory / "shot.png").string()}};
         options.dumps = {{0, (directory / "zero.bin").string()}};
-        EXPECT_EQ(Capture(options), kExitCaptureFailed) << c.what;
+        EXPECT_EQ(Capture(options), kExitRunFailed) << c.what;
         EXPECT_EQ(FileNames(directory), std::vector<std::string>{"run.wav"}) << c.what;
         std::vector<uint8_t> old = ReadBytes(directory / "run.wav");
         EXPECT_EQ(std::string(old.begin(), old.end()), "old sound") << c.what;
@@ -127,10 +127,10 @@ TEST(CaptureOutputs, AnOutputThatCannotBeWrittenFailsTheCapture) {
     {
         std::ofstream file(options.pngDirectory);
     }
-    EXPECT_EQ(Capture(options), kExitCaptureFailed);
+    EXPECT_EQ(Capture(options), kExitRunFailed);
     options = RoutineRun(directory);
     options.tracePath = (directory / "missing" / "run.trace").string();
-    EXPECT_EQ(Capture(options), kExitCaptureFailed);
+    EXPECT_EQ(Capture(options), kExitRunFailed);
     EXPECT_EQ(FileNames(directory), std::vector<std::string>{"run.trace"});
     EXPECT_EQ(fs::file_size(directory / "run.trace"), 0u);
 }

@@ -39,24 +39,6 @@ TEST(CapturePictures, EachAspectHasItsSizes) {
     }
 }
 
-TEST(CapturePictures, SharpScalingMatchesNearestNeighbour) {
-    const std::pair<int, int> sources[] = {{320, 200}, {640, 400}, {7, 3}};
-    const std::pair<int, int> targets[] = {{1280, 960}, {640, 480}, {5, 11}};
-    for (auto [sourceWidth, sourceHeight] : sources) {
-        RgbImage source;
-        source.width = sourceWidth;
-        source.height = sourceHeight;
-        for (int i = 0; i < sourceWidth * sourceHeight * 3; ++i) source.rgb.push_back(uint8_t(i * 131 + i / 7));
-        for (auto [width, height] : targets) {
-            RgbImage sharp = ScaleSharp(source, width, height);
-            RgbImage nearest = ScaleNearest(source, width, height);
-            EXPECT_EQ(sharp.width, nearest.width);
-            EXPECT_EQ(sharp.height, nearest.height);
-            EXPECT_TRUE(sharp.rgb == nearest.rgb) << sourceWidth << "x" << sourceHeight << " to " << width << "x" << height;
-        }
-    }
-}
-
 TEST(CapturePictures, HalvingAveragesEachSquareOfFour) {
     RgbImage source;
     source.width = 4;
@@ -71,17 +53,6 @@ TEST(CapturePictures, HalvingAveragesEachSquareOfFour) {
     ASSERT_EQ(half.height, 1);
     // (0+10+2+12)/4 = 6; (200+255+100+255)/4 = 202.5, rounded; blue (0+50)/2, (100+150)/2.
     EXPECT_EQ(half.rgb, (std::vector<uint8_t>{6, 40, 25, 203, 40, 125}));
-}
-
-TEST(CapturePictures, TheTextCursorBlinksEightFramesOnEightOff) {
-    FrameImage frame = Shown(kModeText80);
-    const std::pair<int64_t, bool> cases[] = {{0, true}, {7, true}, {8, false}, {15, false}, {16, true}};
-    for (auto [number, on] : cases) {
-        frame.number = number;
-        EXPECT_EQ(CaptureCursorOn(frame), on) << "frame " << number;
-    }
-    FrameImage graphics = Shown(kModeGraphics256);
-    EXPECT_FALSE(CaptureCursorOn(graphics));
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "host/frame_image.h"
+
+#include "pc/bios_video.h"
+#include "pc/memory.h"
+
+namespace {
+
+// The VGA blinks the text cursor at a sixteenth of the frame rate.
+constexpr int64_t kCursorHalfPeriodFrames = 8;
+
+bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
+
+}  // namespace
+
+size_t ShownMemoryBytes(uint8_t mode) { return IsText(mode) ? kTextScreenBytes : kFrameBufferBytes; }
+
+void CopyShownFrame(const ShownFrame& frame, FrameImage& out) {
+    out.number = frame.number;
+    out.mode = frame.mode;
+    out.memory.assign(frame.memory, frame.memory + ShownMemoryBytes(frame.mode));
+    out.dac.assign(frame.dac, frame.dac + kDacBytes);
+    out.cursorRow = frame.cursorRow;
+    out.cursorColumn = frame.cursorColumn;
+}
+
+bool TextCursorLit(const FrameImage& frame) {
+    return IsText(frame.mode) && (frame.number / kCursorHalfPeriodFrames) % 2 == 0;
+}
+
+bool SamePicture(const FrameImage& a, const FrameImage& b) {
+    if (a.mode != b.mode || a.memory != b.memory || a.dac != b.dac) return false;
+    if (!IsText(a.mode)) return true;
+    return TextCursorLit(a) == TextCursorLit(b) && a.cursorRow == b.cursorRow &&
+           a.cursorColumn == b.cursorColumn;
+}

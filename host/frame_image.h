@@ -1,0 +1,32 @@
+// A frame the PC showed, kept: the hooks of pc/host_link.h hand a host a ShownFrame
+// whose pointers are good only during the call, so a host that draws or records the
+// frame later copies it into a FrameImage first.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include "pc/host_link.h"
+
+struct FrameImage {
+    int64_t number;
+    uint8_t mode;                  // 13h graphics, 03h or 07h text
+    std::vector<uint8_t> memory;   // 64000 or 4000 bytes
+    std::vector<uint8_t> dac;      // 768 bytes
+    uint8_t cursorRow, cursorColumn;
+};
+
+// The bytes of video memory a frame in this mode shows: the frame buffer in mode 13h,
+// the text screen otherwise.
+size_t ShownMemoryBytes(uint8_t mode);
+
+// Copies the frame into `out`, whose buffers are reused, so that copying need not allocate.
+void CopyShownFrame(const ShownFrame& frame, FrameImage& out);
+
+// Whether the text cursor is lit in this frame: the VGA blinks it, 8 frames on and 8
+// off, from frame 0 on. Never in mode 13h.
+bool TextCursorLit(const FrameImage& frame);
+
+// Whether the two frames make the same picture: the same mode, memory and palette, and
+// in text modes the cursor at the same place and in the same blink phase. Hosts use it
+// to skip drawing or encoding a picture they already have.
+bool SamePicture(const FrameImage& a, const FrameImage& b);

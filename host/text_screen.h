@@ -1,0 +1,9 @@
+// What stayed on the DOS screen stays in the terminal: the hosts call this once the
+// program has ended, and the text screen's lines are printed to standard output.
+#pragma once
+#include <string>
+#include <vector>
+
+// Prints the lines (code page 437 bytes, ConsoleLines) as UTF-8, unless the PC was
+// left showing mode 13h, which has no text to print.
+void PrintTextScreen(const std::vector<std::string>& lines);

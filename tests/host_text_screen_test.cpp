@@ -1,0 +1,36 @@
+// The text screen left in the terminal when a host's run ends.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "host/text_screen.h"
+#include "pc/bios_video.h"
+#include "pc/machine.h"
+#include "pc/registers.h"
+
+namespace {
+
+std::string Printed(const std::vector<std::string>& lines) {
+    testing::internal::CaptureStdout();
+    PrintTextScreen(lines);
+    return testing::internal::GetCapturedStdout();
+}
+
+void SetMode(uint8_t mode) {
+    Registers regs;
+    regs.ax = mode;   // AH=00h: set the mode in AL
+    Int10(regs);
+}
+
+TEST(TextScreen, LinesArePrintedAsUtf8UnlessTheScreenShowsMode13h) {
+    MachineReset(MachineSettings{});
+    const std::vector<std::string> lines = {"KRET\xAD" "X Intro", "", "\xB0\xDB"};
+    const std::string utf8 = "KRET\xC2\xA1X Intro\n\n\xE2\x96\x91\xE2\x96\x88\n";
+    for (uint8_t mode : {kModeText80, kModeMonoText}) {
+        SetMode(mode);
+        EXPECT_EQ(Printed(lines), utf8) << "mode " << int(mode);
+    }
+    SetMode(kModeGraphics256);
+    EXPECT_EQ(Printed(lines), "");
+}
+
+}  // namespace
