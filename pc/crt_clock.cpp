@@ -1,6 +1,6 @@
 // The CRT clock: time in dots, and frame starts shown to the host. Virtual time jumps
-// to the end of each wait; real time sleeps on a condition variable that key pushes and
-// halt requests wake.
+// to the end of each wait; real time lets the host idle (HostIdleUntil) or sleeps on a
+// condition variable that key pushes and halt requests wake.
 #include "crt_clock.h"
 
 #include <algorithm>
@@ -101,6 +101,7 @@ static void ShowFramesPassed() {
 // past `seenWakes` ends it early when `wakeEnds`.
 static bool SleepStep(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
     int64_t until = std::min(dots, ClockFrameStart(gShownFrame + 1));
+    if (HostIdleUntil(until)) return wakeEnds && ClockWakes() != seenWakes;
     std::unique_lock lock(gWakeMutex);
     auto woken = [&] { return MachineHaltRequested() || (wakeEnds && gWakes != seenWakes); };
     gWakeSignal.wait_until(lock, InstantOf(until), woken);

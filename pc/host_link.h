@@ -1,5 +1,5 @@
-// What the PC hands to the host that runs it. Each host (host/sdl, host/headless)
-// defines these; a program links exactly one host.
+// What the PC hands to the host that runs it. Each host (the window, the headless
+// host, the web page) defines these; a program links exactly one host.
 #pragma once
 #include <cstdint>
 
@@ -18,3 +18,10 @@ void HostShowFrame(const ShownFrame& frame);
 // that keeps loads by frame stamps them with the frame it was last shown: the load
 // shows from the next one on. (In virtual time that is the frame running now.)
 void HostDacLoaded(int first, int count, const uint8_t* rgb);
+
+// Real time, on the PC's thread, when the PC has nothing to do before `dots` unless a
+// key or a halt request wakes it (ClockWake). A host that shares its one thread with
+// the PC (the web page, whose browser must get its thread back) does its own work here
+// and returns true when the PC may look again, at the latest by `dots`. A host that
+// gives the PC a thread of its own returns false, and the clock sleeps that thread.
+bool HostIdleUntil(int64_t dots);

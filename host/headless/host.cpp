@@ -89,6 +89,9 @@ void HostDacLoaded(int first, int count, const uint8_t* rgb) {
     Record->loads.push_back(DacLoad{LastShownFrame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)});
 }
 
+// Virtual time never sleeps.
+bool HostIdleUntil(int64_t) { return false; }
+
 RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program) {
     RunRecord record;
     const ActiveRun active(run, record);

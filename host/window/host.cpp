@@ -138,6 +138,9 @@ void HostShowFrame(const ShownFrame& frame) { MailboxPost(frame); }
 
 void HostDacLoaded(int, int, const uint8_t*) {}
 
+// The PC has a thread of its own, which the clock sleeps.
+bool HostIdleUntil(int64_t) { return false; }
+
 int RunInWindow(const char* title, ProgramEntry program, int argc, const char* const* argv) {
     // ---- initialisation
     ProgramName = BaseName(argc > 0 ? argv[0] : title);
