@@ -13,6 +13,7 @@
 #include "host/window/mailbox.h"
 #include "host/window/screen.h"
 #include "host/window/snapshot.h"
+#include "host/typed_text.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"

@@ -2,8 +2,6 @@
 // BIOS key buffer, and which keys the window keeps for itself.
 #pragma once
 #include <SDL.h>
-#include <string_view>
-#include <vector>
 #include "pc/bios_keyboard.h"
 
 enum class KeyUse : uint8_t {
@@ -18,9 +16,6 @@ struct KeyDown {
     Key key{};
 };
 
-// A key going down. Printable characters are not among them: they come as text.
+// A key going down. Printable characters are not among them: they come as text
+// (SDL_TEXTINPUT), which host/typed_text.h turns into keys.
 KeyDown ReadKeyDown(const SDL_Keysym& keysym);
-
-// The keys a piece of typed text (SDL_TEXTINPUT, UTF-8) stands for, in order.
-// Characters that code page 437 lacks are dropped.
-std::vector<Key> KeysForText(std::string_view utf8);

@@ -61,32 +61,4 @@ TEST(WindowKeys, KeyDownsAsAPcKeyboardGivesThem) {
     }
 }
 
-struct TextCase {
-    const char* text;
-    std::vector<Key> keys;
-};
-
-TEST(WindowKeys, TypedTextBecomesCharacterKeys) {
-    const TextCase cases[] = {
-        {"+", {{0x0D, '+'}}},    // also what the keypad's + types
-        {"a", {{0x1E, 'a'}}},
-        {"A", {{0x1E, 'A'}}},
-        {" ", {{0x39, ' '}}},
-        {"12", {{0x02, '1'}, {0x03, '2'}}},
-        {"\xC3\xA4", {{0, 0x84}}},      // a-umlaut, as code page 437 has it
-        {"\xC2\xA1", {{0, 0xAD}}},      // inverted exclamation mark
-        {"\xE2\x82\xAC", {}},           // the euro sign: not in code page 437
-        {"\xF0\x9F\x98\x80", {}},       // outside the Basic Multilingual Plane
-        {"\xC3", {}},                   // a broken sequence
-    };
-    for (const TextCase& c : cases) {
-        const std::vector<Key> keys = KeysForText(c.text);
-        ASSERT_EQ(keys.size(), c.keys.size()) << c.text;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            EXPECT_EQ(keys[i].scan, c.keys[i].scan) << c.text << " #" << i;
-            EXPECT_EQ(keys[i].ascii, c.keys[i].ascii) << c.text << " #" << i;
-        }
-    }
-}
-
 }  // namespace
