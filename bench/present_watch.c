@@ -6,8 +6,11 @@
  *   pid P
  *   window ID T      the window was mapped
  *   gone ID T        it was destroyed (the next window of that name is watched)
- *   present T        a picture was put into the window (damage that comes within
- *                    kSamePresentNs of the one before counts as the same picture)
+ *   present T S      a picture was put into the window, at S, the X server's time
+ *                    in milliseconds (damage within kSamePresentMs of the one before
+ *                    counts as the same picture). The server's time says when the
+ *                    picture reached the screen even when this program is slow to
+ *                    hear of it, as under load.
  *   menu T           the first picture that is not all black
  *   mark T           on each SIGUSR1, so a script can cut the log into phases
  *   exit CODE T      the program ended */
@@ -25,7 +28,7 @@
 #include <unistd.h>
 
 /* A picture's rows are put one rectangle after another within microseconds. */
-static const int64_t kSamePresentNs = 2000000;
+static const unsigned long kSamePresentMs = 2;
 
 static volatile sig_atomic_t marks = 0;
 
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
 
     Window window = 0;
     int menuSeen = 0, status = 0, seenMarks = 0;
-    int64_t lastDamage = 0;
+    unsigned long lastDamage = 0;
     struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
     for (;;) {
         while (seenMarks < marks) {
@@ -131,9 +134,12 @@ int main(int argc, char** argv) {
             printf("gone 0x%lx %lld\n", (unsigned long)window, (long long)at);
             window = 0;
         } else if (event.type == damageEvent + XDamageNotify) {
-            XDamageSubtract(display, ((XDamageNotifyEvent*)&event)->damage, None, None);
-            if (at - lastDamage >= kSamePresentNs) printf("present %lld\n", (long long)at);
-            lastDamage = at;
+            const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
+            XDamageSubtract(display, damage->damage, None, None);
+            if (damage->timestamp - lastDamage >= kSamePresentMs) {
+                printf("present %lld %lu\n", (long long)at, (unsigned long)damage->timestamp);
+            }
+            lastDamage = damage->timestamp;
             if (!menuSeen && window && !AllBlack(display, window)) {
                 menuSeen = 1;
                 printf("menu %lld\n", (long long)Now());

@@ -1,6 +1,6 @@
 #!/bin/bash
 # How kretox-intro presents in its real window under a virtual X server of 1920x1080:
-# when each picture reached the window (seen by the X server's DAMAGE extension), the
+# when each picture reached the window (the X server's time of each damage to it), the
 # CRT frames that never reached it, the mean period of those that did, the CPU the
 # program takes (user + system of its own process only, so other work on the machine
 # does not count), the time from start to the menu on screen, peak memory and threads.
@@ -46,7 +46,7 @@ done
 
 wait_for() {   # LOG WORD: up to 10 s for a line that starts with WORD
     for _ in $(seq 200); do
-        grep -q "^$2 " "$1" && return 0
+        grep -qs "^$2 " "$1" && return 0
         sleep 0.05
     done
     return 1
@@ -89,15 +89,19 @@ summarise() {   # LOG CPU-MENU CPU-SHOW PEAK-KB THREADS
         $1 == "menu" { menu = $2 }
         $1 == "mark" { mark[++marks] = $2 }
         $1 == "present" && marks == 3 {
-            if (n > 0) { gap = $2 - last; lost += int(gap / period + 0.5) - 1 }
-            if (n == 0) first = $2
-            last = $2; n++
+            at = $3 * 1e6   # by the X server clock
+            if (n > 0 && at - last > longest) longest = at - last
+            if (n == 0) first = at
+            last = at; n++
         }
         END {
             show = (mark[4] - mark[3]) / 1e9; menus = (mark[2] - mark[1]) / 1e9
+            # Frames that never reached the window: the CRT frames between the first and
+            # the last picture less the pictures. A frame shown late is not lost.
+            frames = int((last - first) / period + 0.5) + 1
             mean = (last - first) / (n - 1)
-            printf "%5d of %5d  %8.3f ms (%+6.3f %%)  %6.4f  %6.4f  %5.0f ms  %6.1f MB  %3d\n",
-                lost, int(show * 1e9 / period + 0.5), mean / 1e6, 100 * (mean / period - 1),
+            printf "%5d of %5d  %8.3f ms (%+6.3f %%)  %5.1f ms  %6.4f  %6.4f  %5.0f ms  %6.1f MB  %3d\n",
+                frames - n, frames, mean / 1e6, 100 * (mean / period - 1), longest / 1e6,
                 cs / tick / show, cm / tick / menus, (menu - start) / 1e6, peak / 1024, threads
         }' "$1"
 }
@@ -106,7 +110,8 @@ echo "$(basename "$program"), KRETOX_PACING=${KRETOX_PACING:-} KRETOX_SCALE=${KR
      "($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), $load busy beside it," \
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "show ${seconds} s, menu ${menu_seconds} s; CPU in CPU-seconds per second of the program's own process"
-printf "%-5s %-14s %-23s %-7s %-7s %-8s %-9s %s\n" run "frames lost" "mean period" "CPU show" "CPU menu" \
+printf "%-5s %-14s %-23s %-8s %-7s %-7s %-8s %-9s %s\n" run "frames lost" "mean period" "longest" \
+    "CPU show" "CPU menu" \
     "to menu" "peak mem" threads
 for r in $(seq "$runs"); do
     if run_once "$work/log$r"; then

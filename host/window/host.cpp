@@ -1,7 +1,9 @@
 #include "host/window/host.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -23,13 +25,12 @@
 
 namespace {
 
-// The window thread sleeps until a little after each CRT frame starts, when the PC has
-// shown it, and then takes the events that came. It never waits inside SDL: on X11 an
-// event that arrives during SDL's wait makes SDL send its window a wake-up message on a
-// second connection, and when a key ends the program at once the window can be gone
-// before the server reads it; Xlib answers that error by ending the process, losing the
-// exit code and the text screen.
-constexpr int64_t kFrameLateMs = 1;
+// The window thread waits for each CRT frame to be posted and then takes the events
+// that came. It never waits inside SDL: on X11 an event that arrives during SDL's wait
+// makes SDL send its window a wake-up message on a second connection, and when a key
+// ends the program at once the window can be gone before the server reads it; Xlib
+// answers that error by ending the process, losing the exit code and the text screen.
+constexpr int64_t kNanosPerSecond = 1000000000;
 constexpr Uint32 kIgnoredCloseMs = 1000; // a close the show has not answered in this long ends the run
 
 // ---- shared with the PC's thread
@@ -41,6 +42,7 @@ std::string HaltReason;    // why the PC halted the program, if it did so for a 
 const char* ProgramName = "";   // for messages
 FrameImage Newest;              // the newest frame taken from the mailbox
 bool FrameSeen = false;
+int64_t ShownNumber = -1;       // Newest's number, once FrameSeen
 bool CloseAsked = false;        // a close or signal came during mode 13h
 Uint32 CloseAskedTicks = 0;     // when the first of them came
 
@@ -111,26 +113,32 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-void ShowNewestFrame() {
-    if (!MailboxTake(Newest)) return;
+// The instant the given frame begins.
+std::chrono::steady_clock::time_point FrameInstant(int64_t frame) {
+    const int64_t dots = frame * kDotsPerFrame - ClockDots();
+    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(dots * kNanosPerSecond / kDotClockHz);
+}
+
+// The next frame, or the one running now when the window is behind: a frame whose
+// successor has begun is not worth showing any more. When the PC has yet to post it,
+// the window waits for it until that successor begins, so events are taken at least
+// once a frame.
+void ShowNextFrame() {
+    const int64_t wanted = std::max(ShownNumber + 1, ClockFrame());
+    const auto deadline = FrameInstant(wanted + 1);
+    if (!MailboxTake(wanted, deadline, Newest)) return;
     FrameSeen = true;
+    ShownNumber = Newest.number;
     ScreenShow(Newest);
 }
 
-// Milliseconds until just after the next CRT frame starts.
-int MsToNextFrame() {
-    const int64_t next = (ClockFrame() + 1) * kDotsPerFrame;
-    return int((next - ClockDots()) * 1000 / kDotClockHz + kFrameLateMs);
-}
-
-// Sleeps until the next frame, then handles the events that came (keys, the window).
+// Shows the next frame when it comes, then handles the events that came (keys, the window).
 void RunLoopOnce() {
-    SDL_Delay(Uint32(MsToNextFrame()));
+    ShowNextFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (TakeEndSignal() != 0) AskToEnd();
     FollowSoundLine(ProgramName);
-    ShowNewestFrame();
 }
 
 }  // namespace

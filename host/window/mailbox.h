@@ -1,12 +1,16 @@
-// The newest frame the PC has shown, handed from the PC's thread to the window's.
-// Where the window draws slower than the CRT runs, the newest frame wins; a frame is
-// handed over whole, never half-written.
+// The frames the PC shows, handed from the PC's thread to the window's by number.
+// The PC posts each frame at its start; the window asks for the first frame it wants
+// and, when it asks before the PC has posted it, waits for it: a frame is shown once it
+// is there, whichever thread comes first. Where the window draws slower than the CRT
+// runs, the newest frame wins; a frame is handed over whole, never half-written.
 #pragma once
+#include <chrono>
 #include "host/frame_image.h"
 #include "pc/host_link.h"
 
-// PC's thread: replaces whatever frame is waiting.
+// PC's thread: replaces whatever frame is waiting, and wakes a window that waits.
 void MailboxPost(const ShownFrame& frame);
-// Window's thread: true with the waiting frame in `out` when one came since the last
-// take. `out` keeps its buffers between takes, so taking does not allocate.
-bool MailboxTake(FrameImage& out);
+// Window's thread: waits until a frame numbered `from` or later has come since the last
+// take, or until `deadline`; true with the newest such frame in `out`. `out` keeps its
+// buffers between takes, so taking does not allocate.
+bool MailboxTake(int64_t from, std::chrono::steady_clock::time_point deadline, FrameImage& out);

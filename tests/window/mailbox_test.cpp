@@ -1,12 +1,16 @@
 // The frame mailbox between the PC's thread and the window's.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 #include "host/window/mailbox.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // A frame whose every byte (memory and DAC) is `fill`.
 struct FilledFrame {
@@ -20,27 +24,30 @@ struct FilledFrame {
     }
 };
 
+bool TakeNow(int64_t from, FrameImage& out) { return MailboxTake(from, Clock::now(), out); }
+
 void Drain() {
     FrameImage out;
-    while (MailboxTake(out)) {
+    while (TakeNow(0, out)) {
     }
 }
 
 TEST(WindowMailbox, TheNewestFrameWinsAndIsTakenOnce) {
     Drain();
     FrameImage out;
-    EXPECT_FALSE(MailboxTake(out));
+    EXPECT_FALSE(TakeNow(0, out));
     for (int n = 1; n <= 3; ++n) {
         FilledFrame f(n, n == 2 ? kModeGraphics256 : kModeText80, uint8_t(n));
         MailboxPost(f.frame);
     }
-    ASSERT_TRUE(MailboxTake(out));
+    EXPECT_FALSE(TakeNow(4, out));   // one not yet posted
+    ASSERT_TRUE(TakeNow(2, out));
     EXPECT_EQ(out.number, 3);
     EXPECT_EQ(out.mode, kModeText80);
     EXPECT_EQ(out.memory, std::vector<uint8_t>(kTextScreenBytes, 3));   // not 64000 left from frame 2
     EXPECT_EQ(out.dac, std::vector<uint8_t>(kDacBytes, 3));
     EXPECT_EQ(out.cursorRow, 3);
-    EXPECT_FALSE(MailboxTake(out));
+    EXPECT_FALSE(TakeNow(0, out));
 }
 
 // Frames posted from another thread as fast as it can: every frame taken is whole.
@@ -57,8 +64,8 @@ TEST(WindowMailbox, AFrameIsNeverTakenHalfWritten) {
     });
     FrameImage out;
     int64_t last = 0;
-    while (!done.load() || MailboxTake(out)) {
-        if (!MailboxTake(out)) continue;
+    while (!done.load() || TakeNow(0, out)) {
+        if (!TakeNow(0, out)) continue;
         ASSERT_GT(out.number, last);
         last = out.number;
         const auto fill = uint8_t(out.number);
@@ -66,6 +73,55 @@ TEST(WindowMailbox, AFrameIsNeverTakenHalfWritten) {
         ASSERT_EQ(out.dac, std::vector<uint8_t>(kDacBytes, fill)) << "frame " << out.number;
     }
     poster.join();
+}
+
+// A fake CRT clock, moved on by the PC's thread once the window has taken the frame (or
+// given up on it). Every other frame is posted late, after the window has asked for it;
+// the others at once. Every frame must reach the window once, in order: a window that
+// came first and went back to sleep until the next frame (as this one does after a take
+// that found nothing) would never see the late ones.
+TEST(WindowMailbox, AFramePostedLateIsStillTakenOnceInOrder) {
+    Drain();
+    constexpr int kFrames = 20;
+    constexpr auto kLate = std::chrono::milliseconds(5);        // the window waits meanwhile
+    constexpr auto kGiveUp = std::chrono::milliseconds(200);    // a frame never taken
+    std::atomic<int64_t> frameNow{-1};   // the frame running on the fake clock
+    std::atomic<int64_t> asked{-1};      // the frame the window is asking for
+    std::atomic<int64_t> shown{-1};      // the last frame the window took
+    const auto waitFor = [](const std::atomic<int64_t>& value, int64_t wanted, Clock::duration most) {
+        const Clock::time_point until = Clock::now() + most;
+        while (value.load() < wanted && Clock::now() < until) std::this_thread::yield();
+    };
+    std::thread poster([&] {
+        for (int n = 0; n < kFrames; ++n) {
+            frameNow.store(n);
+            if (n % 2) {
+                waitFor(asked, n, kGiveUp);
+                std::this_thread::sleep_for(kLate);
+            }
+            FilledFrame f(n, kModeGraphics256, uint8_t(n));
+            MailboxPost(f.frame);
+            waitFor(shown, n, kGiveUp);
+        }
+        frameNow.store(kFrames);
+    });
+    std::vector<int64_t> taken;
+    FrameImage out;
+    while (frameNow.load() < kFrames) {
+        const int64_t running = frameNow.load();
+        const int64_t wanted = std::max(shown.load() + 1, running);
+        asked.store(wanted);
+        if (MailboxTake(wanted, Clock::now() + kGiveUp, out)) {
+            taken.push_back(out.number);
+            shown.store(out.number);
+        } else {
+            waitFor(frameNow, running + 1, 10 * kGiveUp);   // the fake clock moves on first
+        }
+    }
+    poster.join();
+    std::vector<int64_t> expected;
+    for (int n = 0; n < kFrames; ++n) expected.push_back(n);
+    EXPECT_EQ(taken, expected);
 }
 
 }  // namespace
