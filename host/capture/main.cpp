@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return kExitRunFailed;
     }
     if (options.help) {
-        std::fputs(CaptureUsage(), stdout);
+        std::fputs(CaptureUsage().c_str(), stdout);
         return 0;
     }
     WatchEndSignals({SIGINT, SIGTERM, SIGHUP});

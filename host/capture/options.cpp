@@ -2,11 +2,13 @@
 // a long capture never fails at its end for a typo.
 #include "host/capture/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <variant>
 #include "pc/crt_clock.h"
 
 namespace {
@@ -20,8 +22,67 @@ constexpr int kLastRate = 65535;   // the intro keeps 16 bits of the rate
 // The options as typed, before they are turned into a key script.
 struct Typed {
     std::optional<std::string> sound, rate, seconds, frames, keys, every, aspect;
-    std::set<std::string> seen;   // single-valued options given so far
+    std::set<std::string_view> seen;   // single-valued options given so far
 };
+
+// Where an option's value goes: kept as typed and checked once all are read, a file
+// name (given once, not empty), or a FRAME:FILE pair (repeatable).
+using Destination = std::variant<std::optional<std::string> Typed::*, std::string CaptureOptions::*,
+                                 std::vector<FrameFile> CaptureOptions::*>;
+
+struct Option {
+    std::string_view name;
+    const char* value;   // the value's name in the help
+    Destination destination;
+    bool menuScript;     // a part of the menu's key script, which --keys replaces
+    const char* help;    // lines after the first are indented as the first; nullptr when
+                         // another option's text tells of this one
+};
+
+// Every option, in the order of the help.
+const Option kOptions[] = {
+    {"--sound", "KEY", &Typed::sound, true,
+     "the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)"},
+    {"--rate", "HZ", &Typed::rate, true,
+     "the rate typed after F9 or F10 (0..65535), followed by Enter; its\n"
+     "digits and Enter arrive at frame 0 too, right behind the menu key"},
+    {"--seconds", "S", &Typed::seconds, true,
+     "the key that ends the show (SPACE) arrives at frame round(S * 70.086)\n"
+     "(default 30)"},
+    {"--frames", "N", &Typed::frames, true, "the same, as a frame number"},
+    {"--keys", "SCRIPT", &Typed::keys, false,
+     "instead of the four above: KEY@FRAME,KEY@FRAME,... with KEY one of\n"
+     "F1..F10, ESC, ENTER, SPACE, BACKSPACE, PLUS or one printable character"},
+    {"--png", "DIR", &CaptureOptions::pngDirectory, false,
+     "every displayed frame as DIR/frame-NNNNNN.png (--every K: every K-th)"},
+    {"--every", "K", &Typed::every, false, nullptr},
+    {"--screenshot", "F:FILE", &CaptureOptions::screenshots, false,
+     "displayed frame F as a PNG (may be repeated)"},
+    {"--aspect", "4:3|1:1", &Typed::aspect, false,
+     "PNGs and video scaled to 4:3 with sharp pixels (default) or at 320x200\n"
+     "(PNGs: graphics 1280x960 or 320x200, text 1280x960 or 640x400;\n"
+     "video: 1280x960, or 320x200 with text halved)"},
+    {"--wav", "FILE", &CaptureOptions::wavPath, false,
+     "the sound as the device made it: mono, at the device's rate, from the\n"
+     "moment the music starts"},
+    {"--video", "FILE", &CaptureOptions::videoPath, false,
+     "a video with its sound, through the ffmpeg program; the format follows\n"
+     "the extension: .mp4 .mkv .mov (H.264, AAC), .webm (VP9, Opus),\n"
+     ".gif .apng (no sound)"},
+    {"--trace", "FILE", &CaptureOptions::tracePath, false,
+     "the record of the run: DAC loads, a CRC of every frame, the exit code"},
+    {"--dump", "F:FILE", &CaptureOptions::dumps, false,
+     "the memory displayed in frame F: the 64000 bytes of the frame buffer\n"
+     "in mode 13h, the 4000 bytes of the text screen in text mode (may be\n"
+     "repeated)"},
+};
+
+const Option* FindOption(std::string_view name) {
+    for (const Option& option : kOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
 
 bool Fail(std::string& error, std::string text) {
     error = std::move(text);
@@ -61,48 +122,28 @@ bool ParseFrameFile(const std::string& option, const std::string& text, FrameFil
     return true;
 }
 
-bool TakesValue(const std::string& name) {
-    static const std::set<std::string> kValued = {
-        "--sound", "--rate", "--seconds", "--frames", "--keys", "--png", "--every",
-        "--screenshot", "--aspect", "--wav", "--video", "--trace", "--dump"};
-    return kValued.count(name) != 0;
-}
-
-bool SetOnce(Typed& typed, const std::string& name, std::string& error) {
-    if (!typed.seen.insert(name).second) return Fail(error, name + " given twice");
-    return true;
-}
-
-bool SetPath(Typed& typed, const std::string& name, const std::string& value, std::string& slot,
-             std::string& error) {
-    if (!SetOnce(typed, name, error)) return false;
-    if (value.empty()) return Fail(error, name + ": the file name is empty");
-    slot = value;
+bool SetOnce(Typed& typed, const Option& option, std::string& error) {
+    if (!typed.seen.insert(option.name).second) return Fail(error, std::string(option.name) + " given twice");
     return true;
 }
 
 // One option and its value into `typed` or `options`.
-bool TakeOption(const std::string& name, const std::string& value, Typed& typed,
-                CaptureOptions& options, std::string& error) {
-    if (name == "--screenshot" || name == "--dump") {
+bool TakeOption(const Option& option, const std::string& value, Typed& typed, CaptureOptions& options,
+                std::string& error) {
+    const std::string name(option.name);
+    if (const auto* files = std::get_if<std::vector<FrameFile> CaptureOptions::*>(&option.destination)) {
         FrameFile file;
         if (!ParseFrameFile(name, value, file, error)) return false;
-        (name == "--dump" ? options.dumps : options.screenshots).push_back(file);
+        (options.**files).push_back(file);
         return true;
     }
-    if (name == "--png") return SetPath(typed, name, value, options.pngDirectory, error);
-    if (name == "--wav") return SetPath(typed, name, value, options.wavPath, error);
-    if (name == "--video") return SetPath(typed, name, value, options.videoPath, error);
-    if (name == "--trace") return SetPath(typed, name, value, options.tracePath, error);
-    if (!SetOnce(typed, name, error)) return false;
-    std::optional<std::string>* slot = name == "--sound"     ? &typed.sound
-                                       : name == "--rate"    ? &typed.rate
-                                       : name == "--seconds" ? &typed.seconds
-                                       : name == "--frames"  ? &typed.frames
-                                       : name == "--keys"    ? &typed.keys
-                                       : name == "--every"   ? &typed.every
-                                                             : &typed.aspect;
-    *slot = value;
+    if (!SetOnce(typed, option, error)) return false;
+    if (const auto* path = std::get_if<std::string CaptureOptions::*>(&option.destination)) {
+        if (value.empty()) return Fail(error, name + ": the file name is empty");
+        options.**path = value;
+        return true;
+    }
+    typed.*std::get<std::optional<std::string> Typed::*>(option.destination) = value;
     return true;
 }
 
@@ -145,8 +186,10 @@ bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::st
 
 bool BuildKeys(const Typed& typed, std::vector<ScriptedKey>& keys, std::string& error) {
     if (!typed.keys) return BuildMenuScript(typed, keys, error);
-    for (const char* other : {"--sound", "--rate", "--seconds", "--frames"}) {
-        if (typed.seen.count(other)) return Fail(error, std::string("--keys excludes ") + other);
+    for (const Option& other : kOptions) {
+        if (other.menuScript && typed.seen.count(other.name)) {
+            return Fail(error, "--keys excludes " + std::string(other.name));
+        }
     }
     return ParseKeyScript(*typed.keys, keys, error);
 }
@@ -182,6 +225,33 @@ bool CheckDistinctFiles(const CaptureOptions& options, std::string& error) {
         }
     }
     return true;
+}
+
+constexpr char kUsageHead[] = R"(Usage: kretox-capture [options] [MODULE]
+Runs the intro on a virtual PC, with keys from the options, and records what it showed
+and played. The same options always give the same bytes.
+
+)";
+constexpr char kUsageTail[] = R"(
+Frames are numbered from 0 at the program's start, at 70.086 per second. Files appear
+only when the whole capture succeeded. Exit code: the intro's, or 2 for a bad option, a
+missing ffmpeg, a key script that runs out while the intro waits for a key, or a failed
+output.
+)";
+// The help's entries: the term indented by 2, its text in a column of its own.
+constexpr size_t kHelpIndent = 2;
+constexpr size_t kHelpTextColumn = 21;
+constexpr size_t kHelpGap = 2;   // the least space between a long term and its text
+
+void AppendHelpEntry(std::string& usage, const std::string& term, std::string_view text) {
+    std::string line = std::string(kHelpIndent, ' ') + term;
+    line.resize(std::max(kHelpTextColumn, line.size() + kHelpGap), ' ');
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        usage += line + std::string(text.substr(start, end - start)) + "\n";
+        line.assign(kHelpTextColumn, ' ');
+        start = end + 1;
+    }
 }
 
 }  // namespace
@@ -241,7 +311,8 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             size_t equals = arg.find('=');
             std::string name = arg.substr(0, equals);
-            if (!TakesValue(name)) return Fail(error, "unknown option '" + name + "'");
+            const Option* option = FindOption(name);
+            if (option == nullptr) return Fail(error, "unknown option '" + name + "'");
             std::string value;
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
@@ -250,7 +321,7 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
             } else {
                 return Fail(error, name + " needs a value");
             }
-            if (!TakeOption(name, value, typed, options, error)) return false;
+            if (!TakeOption(*option, value, typed, options, error)) return false;
         } else if (options.module) {
             return Fail(error, "only one MODULE may be given, got '" + *options.module + "' and '" + arg + "'");
         } else {
@@ -261,38 +332,11 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
            CheckDistinctFiles(options, error);
 }
 
-const char* CaptureUsage() {
-    return R"(Usage: kretox-capture [options] [MODULE]
-Runs the intro on a virtual PC, with keys from the options, and records what it showed
-and played. The same options always give the same bytes.
-
-  --sound KEY        the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)
-  --rate HZ          the rate typed after F9 or F10 (0..65535), followed by Enter; its
-                     digits and Enter arrive at frame 0 too, right behind the menu key
-  --seconds S        the key that ends the show (SPACE) arrives at frame round(S * 70.086)
-                     (default 30)
-  --frames N         the same, as a frame number
-  --keys SCRIPT      instead of the four above: KEY@FRAME,KEY@FRAME,... with KEY one of
-                     F1..F10, ESC, ENTER, SPACE, BACKSPACE, PLUS or one printable character
-  --png DIR          every displayed frame as DIR/frame-NNNNNN.png (--every K: every K-th)
-  --screenshot F:FILE  displayed frame F as a PNG (may be repeated)
-  --aspect 4:3|1:1   PNGs and video scaled to 4:3 with sharp pixels (default) or at 320x200
-                     (PNGs: graphics 1280x960 or 320x200, text 1280x960 or 640x400;
-                     video: 1280x960, or 320x200 with text halved)
-  --wav FILE         the sound as the device made it: mono, at the device's rate, from the
-                     moment the music starts
-  --video FILE       a video with its sound, through the ffmpeg program; the format follows
-                     the extension: .mp4 .mkv .mov (H.264, AAC), .webm (VP9, Opus),
-                     .gif .apng (no sound)
-  --trace FILE       the record of the run: DAC loads, a CRC of every frame, the exit code
-  --dump F:FILE      the memory displayed in frame F: the 64000 bytes of the frame buffer
-                     in mode 13h, the 4000 bytes of the text screen in text mode (may be
-                     repeated)
-  MODULE             passed to the intro as its one argument
-
-Frames are numbered from 0 at the program's start, at 70.086 per second. Files appear
-only when the whole capture succeeded. Exit code: the intro's, or 2 for a bad option, a
-missing ffmpeg, a key script that runs out while the intro waits for a key, or a failed
-output.
-)";
+std::string CaptureUsage() {
+    std::string usage = kUsageHead;
+    for (const Option& option : kOptions) {
+        if (option.help != nullptr) AppendHelpEntry(usage, std::string(option.name) + " " + option.value, option.help);
+    }
+    AppendHelpEntry(usage, "MODULE", "passed to the intro as its one argument");
+    return usage + kUsageTail;
 }

@@ -44,4 +44,4 @@ std::optional<Key> ParseKeyName(std::string_view name);
 int64_t FrameOfSeconds(double seconds);
 
 // The text --help prints.
-const char* CaptureUsage();
+std::string CaptureUsage();

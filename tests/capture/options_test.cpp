@@ -151,6 +151,36 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheReason) {
     }
 }
 
+// Each entry of the help names an option the parser takes, with its value, and its text
+// stands in one column, as do the lines that go on with it.
+TEST(CaptureOptions, TheHelpListsOptionsTheParserTakesInOneColumn) {
+    constexpr size_t kTextColumn = 21;
+    const std::string usage = CaptureUsage();
+    bool moduleListed = false;
+    for (size_t start = 0, end; start < usage.size(); start = end + 1) {
+        end = usage.find('\n', start);
+        const std::string line = usage.substr(start, end - start);
+        if (line.rfind("  ", 0) != 0) continue;   // not in the list
+        const size_t text = line.find_first_not_of(' ', line.find("  ", 2));
+        if (line[2] == ' ') {
+            EXPECT_EQ(line.find_first_not_of(' '), kTextColumn) << line;
+            continue;
+        }
+        const size_t termEnd = line.find("  ", 2);
+        EXPECT_EQ(text, std::max(kTextColumn, termEnd + 2)) << line;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        if (name == "MODULE") {
+            moduleListed = true;
+            continue;
+        }
+        CaptureOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseCaptureOptions({name}, options, error)) << name;
+        EXPECT_EQ(error, name + " needs a value") << line;
+    }
+    EXPECT_TRUE(moduleListed) << usage;
+}
+
 TEST(CaptureOptions, SecondsBecomeTheNearestFrame) {
     // round(S * 25175000 / 359200), worked out by hand.
     const std::pair<double, int64_t> cases[] = {{0, 0}, {1, 70}, {20, 1402}, {30, 2103}, {0.007, 0}, {0.008, 1}};
