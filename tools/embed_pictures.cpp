@@ -6,101 +6,23 @@
 // Each PNG must be 320x200, 8-bit indexed, with a 256-entry palette; the pixel values
 // are the palette indices. The backdrop's PNG palette is the backdrop palette, each
 // 6-bit component stored as (c << 2) | (c >> 4) and read back as byte >> 2.
-#include <png.h>
-
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "tools/indexed_png.h"
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr int kPaletteEntries = 256;
 constexpr int kBytesPerLine = 24;
-constexpr int kDacShift = 2;  // an 8-bit PNG component back to the DAC's 6 bits
 
-struct Picture {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth * kHeight);
-    std::vector<uint8_t> palette = std::vector<uint8_t>(kPaletteEntries * 3);
-};
-
-constexpr size_t kProblemSize = 160;
-
-// libpng's complaint becomes our message; it then unwinds to DecodePicture's setjmp.
-void KeepPngError(png_structp png, png_const_charp message) {
-    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kProblemSize,
-                  "is not a readable PNG file (%s)", message);
-    png_longjmp(png, 1);
-}
-
-void IgnorePngWarning(png_structp, png_const_charp) {}
-
-// The libpng part: no C++ objects with destructors live across setjmp here. Leaves
-// a reason in problem and returns false when the file is not a picture we can embed.
-bool DecodePicture(std::FILE* file, uint8_t* pixels, uint8_t* palette, char* problem) {
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, problem, KeepPngError, IgnorePngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr) {
-        std::snprintf(problem, kProblemSize, "cannot be read: out of memory");
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    png_bytep rows[kHeight];
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colourType = 0;
-    png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
-    png_colorp entries = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &entries, &count) == 0) count = 0;
-    if (width != kWidth || height != kHeight) {
-        std::snprintf(problem, kProblemSize, "is %ux%u, must be %dx%d", unsigned(width),
-                      unsigned(height), kWidth, kHeight);
-    } else if (colourType != PNG_COLOR_TYPE_PALETTE || depth != 8) {
-        std::snprintf(problem, kProblemSize,
-                      "has colour type %d, bit depth %d; must be 8-bit indexed (3, 8)",
-                      colourType, depth);
-    } else if (count != kPaletteEntries) {
-        std::snprintf(problem, kProblemSize, "has a palette of %d entries, must have %d", count,
-                      kPaletteEntries);
-    } else {
-        for (int i = 0; i < kPaletteEntries; ++i) {
-            palette[3 * i] = entries[i].red >> kDacShift;
-            palette[3 * i + 1] = entries[i].green >> kDacShift;
-            palette[3 * i + 2] = entries[i].blue >> kDacShift;
-        }
-        for (int y = 0; y < kHeight; ++y) rows[y] = pixels + y * kWidth;
-        png_read_image(png, rows);
-        png_read_end(png, nullptr);
-        png_destroy_read_struct(&png, &info, nullptr);
-        return true;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
+bool ReadPicture(const char* path, IndexedPicture& picture) {
+    std::string problem;
+    if (ReadIndexedPicture(path, picture, problem)) return true;
+    std::fprintf(stderr, "embed_pictures: %s %s\n", path, problem.c_str());
     return false;
-}
-
-bool ReadPicture(const char* path, Picture& picture) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "embed_pictures: cannot open %s\n", path);
-        return false;
-    }
-    char problem[kProblemSize] = "";
-    bool ok = DecodePicture(file, picture.pixels.data(), picture.palette.data(), problem);
-    std::fclose(file);
-    if (!ok) std::fprintf(stderr, "embed_pictures: %s %s\n", path, problem);
-    return ok;
 }
 
 void WriteBytes(std::ofstream& out, const std::vector<uint8_t>& bytes) {
@@ -110,7 +32,8 @@ void WriteBytes(std::ofstream& out, const std::vector<uint8_t>& bytes) {
     out << "\n";
 }
 
-bool WriteSource(const std::string& path, const Picture& backdrop, const Picture& fontSheet) {
+bool WriteSource(const std::string& path, const IndexedPicture& backdrop,
+                 const IndexedPicture& fontSheet) {
     // Written beside the target and renamed, so a failed run leaves no half file behind.
     std::string temporary = path + ".part";
     {
@@ -142,7 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: embed_pictures BACKDROP.png FONTSHEET.png OUTPUT.cpp\n");
         return 2;
     }
-    Picture backdrop, fontSheet;
+    IndexedPicture backdrop, fontSheet;
     if (!ReadPicture(argv[1], backdrop) || !ReadPicture(argv[2], fontSheet)) return 1;
     return WriteSource(argv[3], backdrop, fontSheet) ? 0 : 1;
 }
