@@ -1,0 +1,63 @@
+#!/bin/bash
+# The Debian package as `cpack -G DEB` makes it from the build, read with dpkg-deb and
+# never installed: its name, its control fields with the runtime libraries' packages,
+# the same files as `cmake --install` to /usr, stripped programs that run.
+build=$(realpath "$1")
+version=$2
+source "$(dirname "$0")/checks.sh"
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1; then
+    cat cpack.log
+    echo "FAIL: cpack -G DEB failed"
+    exit 1
+fi
+arch=$(dpkg --print-architecture)
+package=$work/out/kretox-intro_${version}_$arch.deb
+made=$(cd out && ls ./*.deb)
+[ "$made" = "./kretox-intro_${version}_$arch.deb" ] || fail "cpack made '$made'"
+[ -f "$package" ] || { echo "FAIL: no package"; exit 1; }
+
+field() { dpkg-deb -f "$package" "$1"; }
+[ "$(field Package)" = kretox-intro ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ "$(field Description | head -n 1)" != "" ] || fail "no Description"
+
+# The runtime libraries' packages, each with the least version the programs need
+# (what dpkg-shlibdeps writes), and no -dev package.
+depends=$(field Depends)
+IFS=, read -ra entries <<<"$depends"
+for library in libsdl2-2.0-0 libxmp4 libpng16-16 zlib1g libc6 libstdc++6; do
+    found=no
+    for entry in "${entries[@]}"; do
+        [[ $entry == " $library (>= "*")" || $entry == "$library (>= "*")" ]] && found=yes
+    done
+    [ $found = yes ] || fail "Depends lacks '$library (>= ...)': $depends"
+done
+[[ $depends == *-dev* ]] && fail "Depends names a -dev package: $depends"
+
+# The package holds what `cmake --install` puts under /usr, file for file.
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >install.log 2>&1 || fail "cmake --install: $(cat install.log)"
+(cd stage && find . -type f | sort) >installed.txt
+dpkg-deb -c "$package" | awk '$1 !~ /^d/ { print $6 }' | sort >packaged.txt
+diff installed.txt packaged.txt >contents.diff || fail "package and install differ (< install, > package): $(cat contents.diff)"
+dpkg-deb -c "$package" | awk '$2 != "root/root" { print }' >owners.txt
+[ -s owners.txt ] && fail "files not owned by root: $(head -3 owners.txt)"
+
+# Unpacked (not installed), its programs are stripped and the recorder runs, finding
+# the module under the package's own share/kretox-intro.
+dpkg-deb -x "$package" root || fail "dpkg-deb -x failed"
+for program in kretox-intro kretox-capture; do
+    description=$(file -b "root/usr/bin/$program")
+    [[ $description == *ELF*", stripped"* ]] || fail "usr/bin/$program is not a stripped program: $description"
+done
+mkdir elsewhere
+(cd elsewhere && ../root/usr/bin/kretox-capture --seconds 1 --trace t.txt >out.txt 2>err.txt)
+code=$?
+[ $code -eq 0 ] || fail "the packaged kretox-capture exit $code: $(cat elsewhere/err.txt)"
+[ -s elsewhere/err.txt ] && fail "the packaged kretox-capture complained: $(cat elsewhere/err.txt)"
+[ "$(tail -n 1 elsewhere/t.txt 2>/dev/null)" = "exit 0" ] || fail "the packaged kretox-capture's trace does not end in 'exit 0'"
+
+finish "package $(basename "$package") checked"
