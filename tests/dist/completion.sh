@@ -2,7 +2,7 @@
 # kretox-capture's bash completion, as bash-completion runs it: the words of a command
 # line split as readline splits them, the function called, COMPREPLY compared.
 completion=$(realpath "$1")
-source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/../checks.sh"
 
 if ! source /usr/share/bash-completion/bash_completion 2>/dev/null; then
     echo "FAIL: bash-completion is not installed (tools/install-deps installs it)"

@@ -4,7 +4,7 @@
 # the same files as `cmake --install` to /usr, stripped programs that run.
 build=$(realpath "$1")
 version=$2
-source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/../checks.sh"
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1; then
     cat cpack.log

@@ -4,7 +4,7 @@
 # the desktop entry validates and names what was installed, the icons have their
 # sizes, and the programs find their module from any prefix, even a moved one.
 build=$(realpath "$1")
-source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/../checks.sh"
 
 if ! cmake --install "$build" --prefix "$work/first" >install.log 2>&1; then
     cat install.log

@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Sourced by the install tests: a fresh folder to work in, removed at the end, and
+# Sourced by the shell tests: a fresh folder to work in, removed at the end, and
 # failures counted so one run reports them all.
 set -u
 work=$(mktemp -d)
