@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/intro.h"
 #include "driver/music_setup.h"
 #include "effects/text_pages.h"
 #include "host/headless_run.h"
@@ -23,28 +22,13 @@
 #include "pc/memory.h"
 #include "screen/glyphs.h"
 #include "screen/pictures.h"
+#include "tests/intro_runs.h"
 #include "tests/intro_texts.h"
 
 namespace {
 
-// The whole intro, with the player's counts starting from this run.
-int FreshIntro(int argc, const char* const* argv) {
-    PlayerReset();
-    return IntroMain(argc, argv);
-}
-
-// The interrupt flag at the start of each shown frame, i.e. during the wait that ran into it.
-std::vector<std::pair<int64_t, bool>> gInterrupts;
-
-void SampleInterrupts(const FrameImage& image, void*) { gInterrupts.push_back({image.number, InterruptsEnabled()}); }
-
-bool InterruptsAt(int64_t frame) {
-    for (const auto& [number, enabled] : gInterrupts) {
-        if (number == frame) return enabled;
-    }
-    ADD_FAILURE() << "frame " << frame << " not shown";
-    return false;
-}
+using intro_runs::FreshIntro;
+using intro_runs::InterruptsAt;
 
 struct Show {
     RunRecord record;
@@ -52,12 +36,11 @@ struct Show {
 };
 
 Show RunIntro(std::vector<ScriptedKey> keys, std::vector<std::string> args = {}, std::vector<int64_t> keep = {}) {
-    gInterrupts.clear();
     HeadlessRun run;
     run.keys = std::move(keys);
     run.args = std::move(args);
     run.keepFrames = std::move(keep);
-    run.frameSink = SampleInterrupts;
+    intro_runs::SampleInterruptsOf(run);
     Show show;
     show.record = RunHeadless(run, FreshIntro);
     show.calls = PlayerCallCounts();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/intro.h"
 #include "driver/music_setup.h"
 #include "driver/music_setup_testing.h"
 #include "host/headless_run.h"
@@ -16,6 +15,7 @@
 #include "pc/bios_keyboard.h"
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"
+#include "tests/intro_runs.h"
 #include "tests/intro_texts.h"
 
 namespace {
@@ -227,24 +227,12 @@ TEST(SoundMenu, RatePromptWaitsBehindItsBlankAndPastEmptyInput) {
     }
 }
 
-// Interrupts as sampled at the start of each shown frame.
-std::vector<std::pair<int64_t, bool>> gInterrupts;
-
-void SampleInterrupts(const FrameImage& image, void*) { gInterrupts.push_back({image.number, InterruptsEnabled()}); }
-
-// The whole intro, with the player's counts starting from this run.
-int FreshIntro(int argc, const char* const* argv) {
-    PlayerReset();
-    return IntroMain(argc, argv);
-}
-
 TEST(SoundMenu, PlusSkipsTheIntro) {
-    gInterrupts.clear();
     HeadlessRun run;
     run.keys = Then(Typed(";A"), {{1, Key{43, 0}}, {5, KeyForChar('+')}});
     run.keepFrames = {-1};
-    run.frameSink = SampleInterrupts;
-    const RunRecord record = RunHeadless(run, FreshIntro);
+    intro_runs::SampleInterruptsOf(run);
+    const RunRecord record = RunHeadless(run, intro_runs::FreshIntro);
     EXPECT_EQ(record.error, "");
     EXPECT_EQ(record.exitCode, 1);
     EXPECT_EQ(LastScreen(record).rows, Rows({intro_texts::kCredit, intro_texts::kSkipped}));
@@ -256,7 +244,7 @@ TEST(SoundMenu, PlusSkipsTheIntro) {
     EXPECT_EQ(calls.start, 0);
     EXPECT_EQ(calls.stop, 0);
     // Off while the menu waits; on again at the end.
-    for (const auto& [frame, enabled] : gInterrupts) {
+    for (const auto& [frame, enabled] : intro_runs::Interrupts) {
         if (frame >= 1 && frame <= 4) {
             EXPECT_FALSE(enabled) << "frame " << frame;
         }

@@ -10,18 +10,9 @@
 #include <vector>
 
 #include "effects/show_palettes.h"
+#include "tests/palette_entries.h"
 
 namespace {
-
-using Rgb = std::array<uint8_t, 3>;
-
-Rgb EntryOf(const Palette& palette, int entry) {
-    return {palette[3 * entry], palette[3 * entry + 1], palette[3 * entry + 2]};
-}
-
-void SetEntry(Palette& palette, int entry, Rgb rgb) {
-    for (int i = 0; i < 3; ++i) palette[3 * entry + i] = rgb[i];
-}
 
 // Every entry a colour of its own, so that each move can be traced.
 Palette DistinctPalette() {

@@ -10,16 +10,9 @@
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
 #include "host/headless_run.h"
+#include "tests/palette_entries.h"
 
 namespace {
-
-using Rgb = std::array<uint8_t, 3>;
-
-Rgb EntryOf(const uint8_t* rgb, int entry) { return {rgb[3 * entry], rgb[3 * entry + 1], rgb[3 * entry + 2]}; }
-
-void SetEntry(Palette& palette, int entry, Rgb rgb) {
-    for (int i = 0; i < 3; ++i) palette[3 * entry + i] = rgb[i];
-}
 
 TEST(DimPalette, LowersEveryByteAndStopsAtZero) {
     struct Case {

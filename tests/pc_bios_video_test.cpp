@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include "tests/bios_calls.h"
+#include "tests/pc_calls.h"
 #include "host/headless_run.h"
 #include "pc/bios_video.h"
 #include "pc/machine.h"

@@ -14,6 +14,7 @@
 #include "pc/input_status.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
+#include "tests/pc_calls.h"
 
 namespace {
 
@@ -23,26 +24,13 @@ int64_t RetraceBegins(int64_t frame) { return FrameStart(frame + 1) - kRetraceDo
 
 bool RetraceBit() { return (PortIn(kPortInputStatus) & kStatusRetrace) != 0; }
 
-void WaitRetrace() {
-    while (!RetraceBit()) {
-    }
-}
-
-void LoadDac(const uint8_t* rgb, int count) {
-    Registers regs;
-    regs.ax = 0x1012;
-    regs.cx = uint16_t(count);
-    regs.farData = rgb;
-    Int10(regs);
-}
-
 // The show's pacing: wait for the bit, load the colours, and at once go round again.
 constexpr int kPacedFrames = 6;
 int WaitAndLoad(int, const char* const*) {
     static const uint8_t kBlack[kDacBytes] = {};
     for (int i = 0; i < kPacedFrames; ++i) {
         WaitRetrace();
-        LoadDac(kBlack, 255);
+        LoadDac(0, 255, kBlack);
     }
     return 0;
 }
@@ -58,15 +46,13 @@ TEST(CrtClock, FastWaitAndLoadLoopLoadsOncePerFrame) {
 // In the retrace of frame F the program marks the first pixel and colour 1 with F+10,
 // so the image of frame F+1 must carry F+10: what stood at its start.
 int MarkEachRetrace(int, const char* const*) {
-    Registers mode;
-    mode.ax = kModeGraphics256;
-    Int10(mode);
+    SetMode(kModeGraphics256);
     for (uint8_t frame = 0; frame < 4; ++frame) {
         WaitRetrace();
         uint8_t mark = uint8_t(frame + 10);
         FrameBuffer()[0] = mark;
         const uint8_t rgb[6] = {0, 0, 0, mark, mark, mark};
-        LoadDac(rgb, 2);
+        LoadDac(0, 2, rgb);
     }
     ClockWaitUntil(5 * kFrame);
     return 0;
@@ -161,14 +147,8 @@ TEST(CrtClock, RequestedHaltEndsTheNextVirtualWait) {
     EXPECT_NO_THROW(ClockWaitUntil(kFrame)) << "power-on forgets the request";
 }
 
-MachineSettings RealTime() {
-    MachineSettings settings;
-    settings.realTime = true;
-    return settings;
-}
-
 TEST(CrtClockRealTime, WaitForTheBitSeesEachRetraceInALaterFrame) {
-    MachineReset(RealTime());
+    MachineReset(MachineSettings{.realTime = true});
     std::vector<int64_t> frames;
     for (int i = 0; i < 5; ++i) {
         WaitRetrace();
@@ -181,7 +161,7 @@ TEST(CrtClockRealTime, WaitForTheBitSeesEachRetraceInALaterFrame) {
 
 // The thread is descheduled after it woke for a retrace, past the retrace's end.
 TEST(CrtClockRealTime, ReadLateToTheRetraceItSleptForStillSeesIt) {
-    MachineReset(RealTime());
+    MachineReset(MachineSettings{.realTime = true});
     WaitRetrace();
     if (RetraceBit()) GTEST_SKIP() << "descheduled past a whole frame";
     int64_t frame = (ClockDots() + kRetraceDots) / kFrame - 1;   // the retrace slept for
@@ -195,7 +175,7 @@ TEST(CrtClockRealTime, ReadLateToTheRetraceItSleptForStillSeesIt) {
 }
 
 TEST(CrtClockRealTime, HaltRequestFromAnotherThreadEndsASleepingWait) {
-    MachineReset(RealTime());
+    MachineReset(MachineSettings{.realTime = true});
     std::thread host([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         MachineRequestHalt(4);

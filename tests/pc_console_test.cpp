@@ -9,6 +9,7 @@
 #include "pc/console_testing.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "tests/pc_calls.h"
 
 namespace {
 
@@ -66,9 +67,7 @@ TEST(Console, WritesToB000InMonochromeMode) {
 TEST(Console, TextMode3ReturnsFromGraphicsToABlankScreen) {
     MachineReset(MachineSettings{});
     ConsoleWriteLine("before");
-    Registers regs;
-    regs.ax = kModeGraphics256;
-    Int10(regs);
+    SetMode(kModeGraphics256);
     ConsoleTextMode3();
     EXPECT_EQ(VideoModeShown(), kModeText80);
     EXPECT_EQ(PeekByte(kBiosDataSegment, kBiosVideoMode), kModeText80);

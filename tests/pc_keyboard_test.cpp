@@ -112,14 +112,8 @@ TEST(Int16, PowerOnEmptiesBufferAndSchedule) {
     EXPECT_FALSE(Int16(look));
 }
 
-MachineSettings RealTime() {
-    MachineSettings settings;
-    settings.realTime = true;
-    return settings;
-}
-
 TEST(Int16RealTime, KeyPushedFromAnotherThreadEndsTheWait) {
-    MachineReset(RealTime());
+    MachineReset(MachineSettings{.realTime = true});
     std::thread host([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         KeyPress(KeyForChar('x'));
@@ -129,7 +123,7 @@ TEST(Int16RealTime, KeyPushedFromAnotherThreadEndsTheWait) {
 }
 
 TEST(Int16RealTime, HaltRequestEndsTheWaitForAKey) {
-    MachineReset(RealTime());
+    MachineReset(MachineSettings{.realTime = true});
     std::thread host([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         MachineRequestHalt(0);

@@ -12,9 +12,8 @@
 #include "pc/bios_video.h"
 #include "pc/console.h"
 #include "pc/memory.h"
-#include "pc/input_status.h"
-#include "pc/ports.h"
 #include "pc/sound_line.h"
+#include "tests/pc_calls.h"
 
 namespace capture_test {
 
@@ -44,26 +43,6 @@ inline void Sawtooth(int16_t* out, int count) {
     for (int i = 0; i < count; ++i) out[i] = SawLevel = int16_t(SawLevel + 977);
 }
 
-inline void SetMode(uint8_t mode) {
-    Registers regs;
-    regs.ax = mode;
-    Int10(regs);
-}
-
-inline void LoadDac(const std::vector<uint8_t>& rgb) {
-    Registers regs;
-    regs.ax = 0x1012;
-    regs.bx = kFirstLoaded;
-    regs.cx = kLoadedCount;
-    regs.farData = rgb.data();
-    Int10(regs);
-}
-
-inline void WaitRetrace() {
-    while ((PortIn(kPortInputStatus) & kStatusRetrace) == 0) {
-    }
-}
-
 inline int Routine(int argc, const char* const* argv) {
     ConsoleStart();
     ConsoleWriteLine(argc > 1 ? argv[1] : "routine");
@@ -75,7 +54,7 @@ inline int Routine(int argc, const char* const* argv) {
     SoundStart(kSoundRate, Sawtooth);
     for (int retraces = 0; !ConsoleKeyWaiting(); ++retraces) {
         WaitRetrace();
-        LoadDac(LoadedColours(retraces));
+        LoadDac(kFirstLoaded, kLoadedCount, LoadedColours(retraces).data());
     }
     ConsoleReadKey();
     SoundStop();

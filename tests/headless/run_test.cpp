@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "tests/bios_calls.h"
 #include "host/headless_run.h"
 #include "host/picture.h"
 #include "pc/bios_keyboard.h"
@@ -20,31 +19,11 @@
 #include "pc/ports.h"
 #include "pc/registers.h"
 #include "pc/sound_line.h"
+#include "tests/pc_calls.h"
 
 namespace {
 
 constexpr int kRun = 2;   // exit code of a run the host or the PC halted
-
-// ---- what the routines use of the PC
-
-void SetMode(uint8_t mode) {
-    Registers regs;
-    regs.ax = mode;
-    Int10(regs);
-}
-
-// As the intro paces itself: read the input status until the retrace bit is set.
-void WaitRetrace() {
-    while ((PortIn(kPortInputStatus) & kStatusRetrace) == 0) {
-    }
-}
-
-Key WaitKey() {
-    Registers regs;
-    regs.set_ah(kInt16WaitForKey);
-    Int16(regs);
-    return Key{regs.ah(), regs.al()};
-}
 
 // ---- the palette routine: a line on the console, mode 13h, two palettes, three retraces
 

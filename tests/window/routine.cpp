@@ -11,6 +11,7 @@
 #include "pc/bios_video.h"
 #include "pc/console.h"
 #include "pc/memory.h"
+#include "tests/pc_calls.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ constexpr uint8_t kBlackOnGreen = 0x20;
 constexpr int kWidth = 320, kHeight = 200;
 // Colours 1..4 for the quadrants: red, green, blue, white.
 constexpr uint8_t kQuadrantRgb[] = {63, 0, 0, 0, 63, 0, 0, 0, 63, 63, 63, 63};
-
-Key WaitKey() {
-    Registers regs;
-    Int16(regs);   // AH=00h: wait for a key
-    return Key{regs.ah(), regs.al()};
-}
 
 std::string Describe(const char* what, Key key) {
     char line[32];
@@ -63,21 +58,14 @@ std::vector<std::string> NoteKeysUntilEnter() {
 }
 
 void ShowQuadrants() {
-    Registers mode;
-    mode.ax = kModeGraphics256;
-    Int10(mode);
+    SetMode(kModeGraphics256);
     uint8_t* pixels = FrameBuffer();
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             pixels[y * kWidth + x] = uint8_t(1 + (x >= kWidth / 2) + 2 * (y >= kHeight / 2));
         }
     }
-    Registers load;
-    load.ax = 0x1012;   // set a block of DAC registers
-    load.bx = 1;
-    load.cx = 4;
-    load.farData = kQuadrantRgb;
-    Int10(load);
+    LoadDac(1, 4, kQuadrantRgb);
 }
 
 int Routine(int argc, const char* const* argv) {
