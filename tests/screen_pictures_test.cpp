@@ -332,6 +332,27 @@ TEST(FontSheet, EveryCharacterHasAGlyphAndTheFrameGlyphsFit) {
     }
 }
 
+// Below the middle a letter's face must not melt into its dark outline: beside the dark
+// bevel on the bottom and right, at least two in five of the lower half's pixels are a
+// green clearly brighter than the outline's, as it shows through the palette.
+TEST(FontSheet, LetterLowerHalvesStandApartFromTheOutline) {
+    constexpr int kOutline = 111, kFirstLowerRow = 10, kBrighterBy = 12;
+    auto green = [](int index) { return BackdropPalette[3 * index + 1]; };
+    for (int n = 1; n <= 26; ++n) {
+        int inked = 0, apart = 0;
+        for (int x = 0; x < 16; ++x) {
+            for (int y = kFirstLowerRow; y < 18; ++y) {
+                int i = GlyphPixel(n, x, y);
+                if (i == 0 || i == kOutline) continue;
+                ++inked;
+                apart += green(i) >= green(kOutline) + kBrighterBy;
+            }
+        }
+        EXPECT_GE(5 * apart, 2 * inked) << "letter " << char('A' + n - 1) << ": " << apart << " of "
+                                    << inked << " lower face pixels stand apart";
+    }
+}
+
 std::vector<char> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});

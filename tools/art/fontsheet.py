@@ -12,14 +12,15 @@ CENTRE_SHIFT = 0.5              # stroke coordinates name pixel centres
 HIGHLIGHT = 78
 GREEN_TOP, GREEN_UPPER, GREEN_LOWER, GREEN_DARK = 100, 104, 109, 111
 OUTLINE = GREEN_DARK
-GREENS = [GREEN_TOP, GREEN_UPPER, GREEN_LOWER, GREEN_DARK]
-BRICK_BEVEL = 1
 BAR_TOP, BAR_MIDDLE, BAR_BOTTOM = 6, 8, 10
 CORD_PERIOD = 4
+SMALL_GAP = 10                  # pixels: an enclosed gap this small is closed in the outline's green
 
-# Face colour by glyph row: light at the top, the highlight across the middle, dark below;
-# the bottom edges darken to the outline's green.
-ROW_SHADES = [GREEN_TOP] * 5 + [GREEN_UPPER] * 3 + [HIGHLIGHT] + [GREEN_LOWER] * 9
+# A chrome face: bright green above a two-tone band across the middle (the light grey over
+# a dark green line, like a horizon mirrored in the metal), a clearly lighter green than the
+# outline below it.
+BAND_LIGHT_ROW, BAND_DARK_ROW = 8, 9
+UPPER_FACE, LOWER_FACE = GREEN_TOP, GREEN_UPPER
 
 BAND_CHARACTERS = ["ABCDEFGHIJKLMNOPQRS", "TUVWXYZ\x01\x020123456789",
                    "*\"!$:.,\\?-+=[]%()\x03\x04"]
@@ -34,7 +35,8 @@ ORNAMENTS = {
 
 
 def _brick():
-    """'[' builds the frame round the logo text, so it is a solid block."""
+    """'[' builds the frame round the logo text, so it is a solid block, bevelled and
+    banded like the letters."""
     return {(x, y) for x in range(1, CELL_W - 1) for y in range(1, CELL_H - 1)}
 
 
@@ -43,23 +45,14 @@ def _bar():
     return {(x, y) for x in range(CELL_W) for y in range(BAR_TOP, BAR_BOTTOM + 1)}
 
 
-def _brick_shade(x, y):
-    """Raised like a stone of the frame: lit on the top and left, in shadow below and right."""
-    if y <= BRICK_BEVEL or x <= BRICK_BEVEL:
-        return GREEN_TOP if x < CELL_W - 1 - BRICK_BEVEL else GREEN_UPPER
-    if y >= CELL_H - 1 - BRICK_BEVEL or x >= CELL_W - 1 - BRICK_BEVEL:
-        return GREEN_DARK
-    return ROW_SHADES[y]
-
-
 def _bar_shade(x, y):
     """A twisted cord: dark strands slant across it every four columns, so the pattern
-    runs on unbroken from one glyph into the next."""
-    if ROW_SHADES[y] == HIGHLIGHT:
-        return HIGHLIGHT
+    runs on unbroken from one glyph into the next; lit along its top."""
     if (x + y) % CORD_PERIOD == 0:
         return GREEN_DARK
-    return GREEN_UPPER if y < BAR_MIDDLE else GREEN_LOWER
+    if y == BAR_TOP:
+        return HIGHLIGHT
+    return GREEN_TOP if y < BAR_MIDDLE else GREEN_UPPER if y < BAR_BOTTOM else GREEN_LOWER
 
 
 def _body(character):
@@ -86,25 +79,52 @@ def _outline(body):
 
 
 def _shade(body, x, y):
-    """The row's shade, one step lighter on a top edge and one darker on a bottom edge."""
-    shade = ROW_SHADES[y]
-    if shade == HIGHLIGHT:
-        return shade
-    step = GREENS.index(shade)
-    if (x, y - 1) not in body:
-        step -= 1
-    if (x, y + 1) not in body:
-        step += 1
-    return GREENS[max(0, min(len(GREENS) - 1, step))]
+    """The chrome face, bevelled: a one-pixel light edge on the top and left, one step darker
+    on the bottom and right. The row just above the band keeps its face colour, so a bar
+    through the middle keeps a green top."""
+    if y == BAND_LIGHT_ROW:
+        return HIGHLIGHT
+    if y == BAND_DARK_ROW:
+        return GREEN_LOWER
+    upper = y < BAND_LIGHT_ROW
+    open_top = (x, y - 1) not in body and y != BAND_LIGHT_ROW - 1
+    if open_top or (x - 1, y) not in body:
+        return HIGHLIGHT if upper else GREEN_TOP
+    if (x, y + 1) not in body or (x + 1, y) not in body:
+        return GREEN_UPPER if upper else GREEN_LOWER
+    return UPPER_FACE if upper else LOWER_FACE
+
+
+def _enclosed_gaps(cell):
+    """The parts (4-connected) of a cell's background that do not reach its border."""
+    left = {(x, y) for x in range(CELL_W) for y in range(CELL_H)} - set(cell)
+    parts = []
+    while left:
+        part, stack = set(), [left.pop()]
+        while stack:
+            x, y = p = stack.pop()
+            part.add(p)
+            for q in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if q in left:
+                    left.remove(q)
+                    stack.append(q)
+        if all(0 < x < CELL_W - 1 and 0 < y < CELL_H - 1 for x, y in part):
+            parts.append(part)
+    return parts
 
 
 def glyph_cell(character):
     """The 16 x 18 cell of one glyph as {(x, y): index}."""
     body = _body(character)
-    shade = {"[": _brick_shade, '"': _bar_shade}.get(character)
+    shade = _bar_shade if character == '"' else None
     cell = {p: OUTLINE for p in _outline(body)}
     for x, y in body:
         cell[(x, y)] = shade(x, y) if shade else _shade(body, x, y)
+    # A counter or a gap between strokes that small would show the floor as a flickering
+    # speck; closed, it reads as a dark counter.
+    for gap in _enclosed_gaps(cell):
+        if len(gap) <= SMALL_GAP:
+            cell.update({p: OUTLINE for p in gap})
     return cell
 
 
