@@ -1,17 +1,20 @@
-"""The stone banks beside the floor: slabs of grey stone laid in the floor's perspective,
-with mortar joints, bevelled edges and a speckled face."""
+"""The stone banks beside the floor: blocks of grey stone laid in the floor's perspective,
+each lit along its far (top) edge and its left side, in shadow along its near (bottom)
+edge and its right side, with dark joints between them."""
 import math
 
 from art.geometry import BAND_FIRST_ROW, BANK_LAST_ROW, perspective_u
 
-# Rows where a course of slabs begins: two thin ones beyond the floor's far edge, then one
-# for each row of floor squares, so the paving runs on in the floor's perspective.
-COURSE_STARTS = [BAND_FIRST_ROW, 59, 62, 69, 76, 85]
-SLAB_CELLS = 5.0                # a slab is as wide as a floor square
-MORTAR = 68
-EDGE_LIGHT, EDGE_SIDE_LIGHT, EDGE_DARK = 76, 75, 70
-FACES = [71, 72, 73, 74]
-SPECK_LIGHT, SPECK_DARK = 7, 8
+# Rows where a course of blocks begins: one beside the dark band beyond the floor's far
+# edge, then one for each row of floor squares, so the courses run on in the floor's
+# perspective.
+COURSE_STARTS = [BAND_FIRST_ROW, 62, 69, 76, 85]
+BLOCK_CELLS = 5.0               # a block is as wide as a floor square
+JOINT = 68
+EDGE_LIGHT, SIDE_LIGHT, EDGE_DARK, SIDE_DARK = 77, 76, 69, 70
+FACES = [71, 72, 73, 74]        # each block its own grey, so the blocks stand apart
+GRAIN_LIGHT, GRAIN_DARK = 1, -1  # a sparse grain of one ramp step on the faces
+GRAIN_SHARE = 0.06
 KERB = 8                        # shadow where the bank meets the floor
 
 
@@ -33,24 +36,28 @@ def _course_rows(k):
     return COURSE_STARTS[k], last
 
 
-def _slab(x, y, k):
-    """Number of the slab a pixel lies in along course k; every other course is staggered
-    by half a slab."""
+def _block(x, y, k):
+    """Number of the block at the point (x, y) along course k; every other course is
+    staggered by half a block."""
     stagger = 0.5 if k % 2 else 0.0
-    return math.floor(perspective_u(x, y) / SLAB_CELLS + stagger)
+    return math.floor(perspective_u(x, y) / BLOCK_CELLS + stagger)
 
 
-def _face(x, y, slab, k):
-    base = FACES[_noise(slab, k, 1) % len(FACES)]
-    grain = _noise(x, y, 2)
-    if grain < 2400:
-        return SPECK_DARK
-    if grain > 63000:
-        return SPECK_LIGHT
-    if grain % 5 == 0:
-        return base - 1
-    if grain % 7 == 0:
-        return base + 1
+def _on_joint(x, y, k):
+    """Whether a joint between two blocks runs through pixel (x, y). The joints run towards
+    the vanishing point, slanting across several columns per row, so each is traced from
+    the top of the row to its bottom to stay unbroken."""
+    return (_block(x, y - 0.5, k) != _block(x, y + 0.5, k)
+            or _block(x - 1, y, k) != _block(x, y, k))
+
+
+def _face(x, y, block, k):
+    base = FACES[_noise(block, k, 1) % len(FACES)]
+    grain = _noise(x, y, 2) / 0xFFFF
+    if grain < GRAIN_SHARE / 2:
+        return base + GRAIN_DARK
+    if grain > 1 - GRAIN_SHARE / 2:
+        return base + GRAIN_LIGHT
     return base
 
 
@@ -60,14 +67,14 @@ def stone_index(x, y, open_left, open_right):
         return KERB
     k = _course(y)
     top, bottom = _course_rows(k)
-    slab = _slab(x, y, k)
-    left_neighbour, right_neighbour = _slab(x - 1, y, k), _slab(x + 1, y, k)
-    if y == top or left_neighbour != slab:
-        return MORTAR
+    if y == top or _on_joint(x, y, k):
+        return JOINT
     if y == top + 1:
         return EDGE_LIGHT
-    if y == bottom or right_neighbour != slab:
+    if y == bottom:
         return EDGE_DARK
-    if left_neighbour != _slab(x - 2, y, k):
-        return EDGE_SIDE_LIGHT
-    return _face(x, y, slab, k)
+    if _on_joint(x - 1, y, k):
+        return SIDE_LIGHT
+    if _on_joint(x + 1, y, k):
+        return SIDE_DARK
+    return _face(x, y, _block(x, y, k), k)
