@@ -63,3 +63,19 @@ def offsets(strokes, pen, width, height):
 def fill(strokes, pen, width, height):
     """The pixels of a width x height window that the pen covers."""
     return set(offsets(strokes, pen, width, height))
+
+
+SUBSAMPLES = 4                  # per side: the points at which a pixel's share is measured
+
+
+def covered_share(strokes, pen, x, y):
+    """The share (0..1) of pixel (x, y) that the pen covers, measured at a grid of points."""
+    reach = pen + 1.0
+    near = [s for s in _segments(strokes)
+            if math.hypot(*_segment_offset(x + 0.5, y + 0.5, *s)) <= reach]
+    hits = 0
+    for i in range(SUBSAMPLES):
+        for j in range(SUBSAMPLES):
+            px, py = x + (i + 0.5) / SUBSAMPLES, y + (j + 0.5) / SUBSAMPLES
+            hits += any(math.hypot(*_segment_offset(px, py, *s)) <= pen for s in near)
+    return hits / (SUBSAMPLES * SUBSAMPLES)
