@@ -6,8 +6,10 @@
 // keep what the PC shows, runs the program until it returns or the PC halts it
 // (MachineHalted), and gives back the exit code. A program links exactly one back end.
 // What back ends share lives beside this header: frame_image.h (a shown frame kept),
-// picture.h (frames as RGB pictures and PNG files), text_screen.h (the text screen left
-// in the terminal), end_signals.h (Ctrl+C and kill), cp437.h (the PC's characters).
+// picture.h (frames as RGB pictures and PNG files), presenter.h (which frame a display
+// refresh shows), typed_text.h (typed characters as PC keys), text_screen.h (the text
+// screen left in the terminal), end_signals.h (Ctrl+C and kill), cp437.h (the PC's
+// characters), temporary_name.h (files that appear whole or not at all).
 #pragma once
 
 using ProgramEntry = int (*)(int argc, const char* const* argv);

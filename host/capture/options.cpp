@@ -122,6 +122,46 @@ bool ParseFrameFile(const std::string& option, const std::string& text, FrameFil
     return true;
 }
 
+// F1..F10, ESC, ENTER, SPACE, BACKSPACE, PLUS or one printable character.
+std::optional<Key> ParseKeyName(std::string_view name) {
+    if (name.size() == 1 && name[0] >= kFirstPrintable && name[0] <= kLastPrintable) {
+        return KeyForChar(name[0]);
+    }
+    if (name == "ESC") return kKeyEsc;
+    if (name == "ENTER") return kKeyEnter;
+    if (name == "SPACE") return kKeySpace;
+    if (name == "BACKSPACE") return kKeyBackspace;
+    if (name == "PLUS") return KeyForChar('+');
+    if (name.size() >= 2 && name[0] == 'F' && name[1] != '0') {
+        std::optional<int64_t> n = ParseCount(name.substr(1), 10);
+        if (n && *n >= 1) return KeyF(int(*n));
+    }
+    return {};
+}
+
+// KEY@FRAME,KEY@FRAME,... False with `error` naming the bad entry.
+bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std::string& error) {
+    if (script.empty()) return Fail(error, "--keys: the script is empty");
+    size_t at = 0;
+    while (at <= script.size()) {
+        // The key is at least one character, so ',' and '@' can be keys themselves.
+        size_t mark = script.find('@', at + 1);
+        size_t next = mark == std::string_view::npos ? script.size() : script.find(',', mark);
+        if (next == std::string_view::npos) next = script.size();
+        std::string_view entry = script.substr(at, next - at);
+        if (mark == std::string_view::npos || mark >= next) {
+            return Fail(error, "--keys: expected KEY@FRAME, got '" + std::string(entry) + "'");
+        }
+        std::optional<Key> key = ParseKeyName(script.substr(at, mark - at));
+        std::optional<int64_t> frame = ParseCount(script.substr(mark + 1, next - mark - 1), kLatestKeyFrame);
+        if (!key) return Fail(error, "--keys: unknown key in '" + std::string(entry) + "'");
+        if (!frame) return Fail(error, "--keys: bad frame number in '" + std::string(entry) + "'");
+        keys.push_back({*frame, *key});
+        at = next + 1;
+    }
+    return true;
+}
+
 bool SetOnce(Typed& typed, const Option& option, std::string& error) {
     if (!typed.seen.insert(option.name).second) return Fail(error, std::string(option.name) + " given twice");
     return true;
@@ -257,44 +297,6 @@ void AppendHelpEntry(std::string& usage, const std::string& term, std::string_vi
 }  // namespace
 
 int64_t FrameOfSeconds(double seconds) { return std::llround(seconds * kFrameHz); }
-
-std::optional<Key> ParseKeyName(std::string_view name) {
-    if (name.size() == 1 && name[0] >= kFirstPrintable && name[0] <= kLastPrintable) {
-        return KeyForChar(name[0]);
-    }
-    if (name == "ESC") return kKeyEsc;
-    if (name == "ENTER") return kKeyEnter;
-    if (name == "SPACE") return kKeySpace;
-    if (name == "BACKSPACE") return kKeyBackspace;
-    if (name == "PLUS") return KeyForChar('+');
-    if (name.size() >= 2 && name[0] == 'F' && name[1] != '0') {
-        std::optional<int64_t> n = ParseCount(name.substr(1), 10);
-        if (n && *n >= 1) return KeyF(int(*n));
-    }
-    return {};
-}
-
-bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std::string& error) {
-    if (script.empty()) return Fail(error, "--keys: the script is empty");
-    size_t at = 0;
-    while (at <= script.size()) {
-        // The key is at least one character, so ',' and '@' can be keys themselves.
-        size_t mark = script.find('@', at + 1);
-        size_t next = mark == std::string_view::npos ? script.size() : script.find(',', mark);
-        if (next == std::string_view::npos) next = script.size();
-        std::string_view entry = script.substr(at, next - at);
-        if (mark == std::string_view::npos || mark >= next) {
-            return Fail(error, "--keys: expected KEY@FRAME, got '" + std::string(entry) + "'");
-        }
-        std::optional<Key> key = ParseKeyName(script.substr(at, mark - at));
-        std::optional<int64_t> frame = ParseCount(script.substr(mark + 1, next - mark - 1), kLatestKeyFrame);
-        if (!key) return Fail(error, "--keys: unknown key in '" + std::string(entry) + "'");
-        if (!frame) return Fail(error, "--keys: bad frame number in '" + std::string(entry) + "'");
-        keys.push_back({*frame, *key});
-        at = next + 1;
-    }
-    return true;
-}
 
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options,
                          std::string& error) {

@@ -35,11 +35,6 @@ constexpr int64_t kLatestKeyFrame = 70LL * 60 * 60 * 4;
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options,
                          std::string& error);
 
-// KEY@FRAME,KEY@FRAME,... False with `error` naming the bad entry.
-bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std::string& error);
-// F1..F10, ESC, ENTER, SPACE, BACKSPACE, PLUS or one printable character.
-std::optional<Key> ParseKeyName(std::string_view name);
-
 // The frame the ending key arrives at for --seconds S.
 int64_t FrameOfSeconds(double seconds);
 
