@@ -12,6 +12,7 @@
 #include "host/picture.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
+#include "tests/scratch_files.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ using Colour = std::vector<uint8_t>;
 Colour PixelAt(const RgbImage& image, int x, int y) {
     const uint8_t* at = &image.rgb[(size_t(y) * image.width + x) * 3];
     return {at[0], at[1], at[2]};
-}
-
-fs::path FreshDirectory(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("kx_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
 }
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
@@ -311,7 +305,8 @@ RgbImage ReadPng(const fs::path& path) {
 }
 
 TEST(Picture, APngReadsBackPixelForPixelAndReplacesAnOldFile) {
-    const fs::path dir = FreshDirectory("picture_png");
+    const ScratchFolder scratch("picture_png");
+    const fs::path dir = scratch.path();
     const fs::path path = dir / "shot.png";
     {
         std::ofstream old(path);
@@ -328,7 +323,8 @@ TEST(Picture, APngReadsBackPixelForPixelAndReplacesAnOldFile) {
 }
 
 TEST(Picture, AFailedWriteSaysWhyAndLeavesNothingBehind) {
-    const fs::path dir = FreshDirectory("picture_png_fail");
+    const ScratchFolder scratch("picture_png_fail");
+    const fs::path dir = scratch.path();
     fs::create_directories(dir / "taken.png");   // a directory where the file should go
     RgbImage uneven = Gradient(4, 4);
     uneven.rgb.pop_back();

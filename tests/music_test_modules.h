@@ -6,14 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include "music/player.h"
 #include "music/player_testing.h"
 #include "pc/machine.h"
 #include "pc/sound_line.h"
+#include "tests/scratch_files.h"
 
 namespace music_test {
 
@@ -52,16 +51,6 @@ inline std::vector<uint8_t> TinyModule(const std::vector<Note>& notes, uint8_t s
 // A note on channel 1 that sounds for as long as the song plays.
 inline std::vector<uint8_t> OneNote() { return TinyModule({{0, 0}}); }
 
-inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 inline double Rms(const std::vector<int16_t>& samples, size_t from = 0) {
     double sum = 0;
     for (size_t i = from; i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
@@ -78,16 +67,12 @@ inline std::vector<int16_t> Pull(double seconds) {
 class PlayerTest : public testing::Test {
 protected:
     void SetUp() override { PowerOn(MachineSettings{}); }
-    void TearDown() override {
-        StopMusic();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { StopMusic(); }
     void PowerOn(const MachineSettings& settings) {
         MachineReset(settings);
         PlayerReset();
     }
     std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::filesystem::create_directories(dir_);
         WriteBytes(dir_ / name, bytes);
         return (dir_ / name).string();
     }
@@ -100,8 +85,8 @@ protected:
         StartMusic(control, device, rate, skipSlides, endMode, name);
         return control.Status;
     }
-    std::filesystem::path dir_ =
-        std::filesystem::temp_directory_path() / ("kx_music_" + std::to_string(getpid()));
+    ScratchFolder scratch_{"music"};
+    const std::filesystem::path dir_ = scratch_.path();
 };
 
 }  // namespace music_test

@@ -11,12 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
-#include <unistd.h>
 #include "screen/pictures.h"
+#include "tests/scratch_files.h"
 
 namespace fs = std::filesystem;
 
@@ -353,28 +352,16 @@ TEST(FontSheet, LetterLowerHalvesStandApartFromTheOutline) {
     }
 }
 
-std::vector<char> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-fs::path FreshDirectory(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 TEST(Pictures, DrawingToolWritesTheCommittedFiles) {
-    fs::path dir = FreshDirectory("kx_pictures");
+    const ScratchFolder scratch("pictures");
+    const fs::path dir = scratch.path();
     std::string command = "python3 -B '" KX_SOURCE_DIR "/tools/draw_pictures.py' '" + dir.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* name : {"backdrop.png", "fontsheet.png"}) {
-        std::vector<char> committed = ReadFile(fs::path(KX_SOURCE_DIR) / "assets" / name);
+        std::vector<uint8_t> committed = ReadBytes(fs::path(KX_SOURCE_DIR) / "assets" / name);
         ASSERT_FALSE(committed.empty()) << name;
-        EXPECT_TRUE(ReadFile(dir / name) == committed) << name << " differs from assets/";
+        EXPECT_TRUE(ReadBytes(dir / name) == committed) << name << " differs from assets/";
     }
-    fs::remove_all(dir);
 }
 
 // A minimal PNG, to feed the embedding tool pictures of the wrong shape.
@@ -430,7 +417,8 @@ TEST(EmbedPictures, AcceptsOnlyFullSizeIndexedPicturesWithAWholePalette) {
         {"not a PNG", "GIF89a, not a PNG at all", "is not a readable PNG file"},
         {"cut short", MakePng({320, 200, 3, 8, 256}).substr(0, 900), "is not a readable PNG file"},
     };
-    fs::path dir = FreshDirectory("kx_embed");
+    const ScratchFolder scratch("embed");
+    const fs::path dir = scratch.path();
     fs::path good = dir / "good.png", output = dir / "out.cpp", errors = dir / "errors.txt";
     std::ofstream(good, std::ios::binary) << kCases[0].png;
     for (const EmbedCase& c : kCases) {
@@ -444,7 +432,7 @@ TEST(EmbedPictures, AcceptsOnlyFullSizeIndexedPicturesWithAWholePalette) {
                                   (asBackdrop ? good : input).string() + "' '" + output.string() +
                                   "' 2> '" + errors.string() + "'";
             int status = std::system(command.c_str());
-            std::vector<char> message = ReadFile(errors);
+            std::vector<uint8_t> message = ReadBytes(errors);
             std::string text(message.begin(), message.end());
             if (c.complaint == nullptr) {
                 EXPECT_EQ(status, 0) << c.what << ": " << text;
@@ -457,7 +445,6 @@ TEST(EmbedPictures, AcceptsOnlyFullSizeIndexedPicturesWithAWholePalette) {
             }
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ int Capture(const CaptureOptions& options) {
 }
 
 TEST(CaptureOutputs, AGoodRunWritesEveryFileAskedFor) {
-    fs::path directory = FreshDirectory("good");
+    const ScratchFolder scratch("capture_good");
+    const fs::path directory = scratch.path();
     CaptureOptions options = RoutineRun(directory);
     options.pngDirectory = (directory / "frames").string();
     options.every = 2;
@@ -69,7 +70,8 @@ TEST(CaptureOutputs, AGoodRunWritesEveryFileAskedFor) {
 }
 
 TEST(CaptureOutputs, TheWavHoldsTheLineFromItsOpening) {
-    fs::path directory = FreshDirectory("wav");
+    const ScratchFolder scratch("capture_wav");
+    const fs::path directory = scratch.path();
     ASSERT_EQ(Capture(RoutineRun(directory)), kExitCode);
     std::vector<uint8_t> wav = ReadBytes(directory / "run.wav");
     // Opened at 0, closed in frame 5's retrace, its last two lines.
@@ -103,7 +105,8 @@ TEST(CaptureOutputs, AFailedRunLeavesNothingAndKeepsWhatWasThere) {
         {"the screenshot's frame is never shown", {{0, kKeySpace}, {5, kKeySpace}}, 50},
     };
     for (const Case& c : cases) {
-        fs::path directory = FreshDirectory("failed");
+        const ScratchFolder scratch("capture_failed");
+        const fs::path directory = scratch.path();
         {
             std::ofstream old(directory / "run.wav", std::ios::binary);
             old << "old sound";
@@ -121,7 +124,8 @@ TEST(CaptureOutputs, AFailedRunLeavesNothingAndKeepsWhatWasThere) {
 }
 
 TEST(CaptureOutputs, AnOutputThatCannotBeWrittenFailsTheCapture) {
-    fs::path directory = FreshDirectory("unwritable");
+    const ScratchFolder scratch("capture_unwritable");
+    const fs::path directory = scratch.path();
     CaptureOptions options = RoutineRun(directory);
     options.pngDirectory = (directory / "run.trace").string();   // a file, not a directory
     {

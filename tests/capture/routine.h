@@ -14,6 +14,7 @@
 #include "pc/memory.h"
 #include "pc/sound_line.h"
 #include "tests/pc_calls.h"
+#include "tests/scratch_files.h"
 
 namespace capture_test {
 
@@ -61,19 +62,6 @@ inline int Routine(int argc, const char* const* argv) {
     ConsoleTextMode3();
     ConsoleWriteLine(kLastLine);
     return kExitCode;
-}
-
-// A fresh, empty directory for one test's files.
-inline std::filesystem::path FreshDirectory(const std::string& name) {
-    std::filesystem::path directory = std::filesystem::temp_directory_path() / ("kx-capture-" + name);
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
-    return directory;
-}
-
-inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline std::vector<std::string> FileNames(const std::filesystem::path& directory) {

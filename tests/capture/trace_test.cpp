@@ -51,7 +51,8 @@ TEST(CaptureTrace, LoadsFollowTheFrameTheyAreMadeIn) {
 }
 
 TEST(CaptureTrace, ARoutinesRunIsRecordedFrameByFrame) {
-    std::filesystem::path directory = FreshDirectory("trace");
+    const ScratchFolder scratch("capture_trace");
+    const std::filesystem::path directory = scratch.path();
     CaptureOptions options;
     options.keys = {{0, kKeySpace}, {5, kKeySpace}};
     options.tracePath = (directory / "run.trace").string();

@@ -20,6 +20,7 @@
 #include "pc/registers.h"
 #include "pc/sound_line.h"
 #include "tests/pc_calls.h"
+#include "tests/scratch_files.h"
 
 namespace {
 
@@ -51,13 +52,6 @@ int PaletteRoutine(int, const char* const*) {
 std::vector<uint8_t> Pixel(const RgbImage& image, int x, int y) {
     const uint8_t* at = &image.rgb[(size_t(y) * image.width + x) * 3];
     return {at[0], at[1], at[2]};
-}
-
-std::filesystem::path FreshDirectory(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kx_" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 TEST(HeadlessRun, ModeSetPaletteLoadsAndRetracesGiveTheirFrames) {
@@ -100,7 +94,8 @@ TEST(HeadlessRun, ModeSetPaletteLoadsAndRetracesGiveTheirFrames) {
     EXPECT_EQ(Pixel(shownB, 159, 100), (std::vector<uint8_t>{0, 0, 255}));
     EXPECT_EQ(Pixel(shownB, 160, 100), (std::vector<uint8_t>{130, 65, 32}));
 
-    const std::filesystem::path png = FreshDirectory("headless_palette") / "last_frame.png";
+    const ScratchFolder scratch("headless_palette");
+    const std::filesystem::path png = scratch.path() / "last_frame.png";
     std::string error;
     EXPECT_TRUE(WritePng(png.string(), ScaleTo4By3(shownB), error)) << error;
     EXPECT_GT(std::filesystem::file_size(png), 0u);
@@ -307,7 +302,8 @@ TEST(HeadlessRun, TheTextScreenIsRecordedAndRenderedWithTheCursor) {
     EXPECT_EQ(Pixel(shown, 7 * 8 + 3, 16 + 15), grey);
     EXPECT_EQ(Pixel(shown, 7 * 8 + 3, 16 + 13), black);
 
-    const std::filesystem::path png = FreshDirectory("headless_text") / "text_screen.png";
+    const ScratchFolder scratch("headless_text");
+    const std::filesystem::path png = scratch.path() / "text_screen.png";
     std::string error;
     EXPECT_TRUE(WritePng(png.string(), shown, error)) << error;
 }

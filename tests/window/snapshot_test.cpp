@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include "host/window/snapshot.h"
+#include "tests/scratch_files.h"
 
 namespace {
 
@@ -10,18 +11,13 @@ namespace fs = std::filesystem;
 
 class SnapshotFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("kx-snapshot-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
     void Take(int number) {
         char name[32];
         std::snprintf(name, sizeof name, "kretox-%03d.png", number);
         std::ofstream(folder / name) << "taken";
     }
-    fs::path folder;
+    const ScratchFolder scratch{"snapshot"};
+    const fs::path folder = scratch.path();
 };
 
 TEST_F(SnapshotFolder, TakesTheFirstFreeNumber) {
