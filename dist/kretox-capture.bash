@@ -52,7 +52,7 @@ _kretox_capture()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--sound --rate --seconds --frames --keys --png --every
-            --screenshot --aspect --wav --video --trace --dump --help' -- "$cur"))
+            --screenshot --aspect --wav --video --trace --dump --help --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
         std::fputs(CaptureUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("kretox-capture %s\n", KX_VERSION);
+        return 0;
+    }
     WatchEndSignals({SIGINT, SIGTERM, SIGHUP});
     // A dead ffmpeg shows as a failed write, not as the end of kretox-capture.
     std::signal(SIGPIPE, SIG_IGN);

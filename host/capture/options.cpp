@@ -26,13 +26,14 @@ struct Typed {
 };
 
 // Where an option's value goes: kept as typed and checked once all are read, a file
-// name (given once, not empty), or a FRAME:FILE pair (repeatable).
+// name (given once, not empty), or a FRAME:FILE pair (repeatable); or, for an option
+// without a value, the request it makes instead of a run.
 using Destination = std::variant<std::optional<std::string> Typed::*, std::string CaptureOptions::*,
-                                 std::vector<FrameFile> CaptureOptions::*>;
+                                 std::vector<FrameFile> CaptureOptions::*, bool CaptureOptions::*>;
 
 struct Option {
     std::string_view name;
-    const char* value;   // the value's name in the help
+    const char* value;   // the value's name in the help; nullptr: the option takes none
     Destination destination;
     bool menuScript;     // a part of the menu's key script, which --keys replaces
     const char* help;    // lines after the first are indented as the first; nullptr when
@@ -75,6 +76,9 @@ const Option kOptions[] = {
      "the memory displayed in frame F: the 64000 bytes of the frame buffer\n"
      "in mode 13h, the 4000 bytes of the text screen in text mode (may be\n"
      "repeated)"},
+    {"--help", nullptr, &CaptureOptions::help, false, "print this and exit (-h is the same)"},
+    {"-h", nullptr, &CaptureOptions::help, false, nullptr},
+    {"--version", nullptr, &CaptureOptions::version, false, "print the version and exit"},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -307,14 +311,17 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
         const std::string& arg = args[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            options.help = true;
-            return true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             size_t equals = arg.find('=');
             std::string name = arg.substr(0, equals);
             const Option* option = FindOption(name);
             if (option == nullptr) return Fail(error, "unknown option '" + name + "'");
+            if (option->value == nullptr) {
+                if (equals != std::string::npos) return Fail(error, name + " takes no value");
+                // An answer instead of a run: the rest of the line does not matter.
+                options.*std::get<bool CaptureOptions::*>(option->destination) = true;
+                return true;
+            }
             std::string value;
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
@@ -337,7 +344,9 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
 std::string CaptureUsage() {
     std::string usage = kUsageHead;
     for (const Option& option : kOptions) {
-        if (option.help != nullptr) AppendHelpEntry(usage, std::string(option.name) + " " + option.value, option.help);
+        if (option.help == nullptr) continue;
+        const std::string term(option.name);
+        AppendHelpEntry(usage, option.value ? term + " " + option.value : term, option.help);
     }
     AppendHelpEntry(usage, "MODULE", "passed to the intro as its one argument");
     return usage + kUsageTail;

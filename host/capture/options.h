@@ -17,7 +17,8 @@ struct FrameFile {
 };
 
 struct CaptureOptions {
-    bool help = false;
+    bool help = false;      // print the usage instead of running
+    bool version = false;   // print the version instead of running
     std::vector<ScriptedKey> keys;       // the script the intro is run with
     std::optional<std::string> module;   // the intro's one argument
     std::string pngDirectory;            // empty: no frame series
@@ -31,7 +32,8 @@ struct CaptureOptions {
 // The last frame a key may be given for: four hours of show.
 constexpr int64_t kLatestKeyFrame = 70LL * 60 * 60 * 4;
 
-// args are argv[1..]. False with a one-line `error` for a bad command line.
+// args are argv[1..]. False with a one-line `error` for a bad command line. --help or
+// --version ends the reading: what follows it is not looked at.
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options,
                          std::string& error);
 

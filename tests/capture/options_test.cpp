@@ -87,8 +87,36 @@ TEST(CaptureOptions, OutputsModuleAndPictureOptionsAreKept) {
     ASSERT_TRUE(ParseCaptureOptions({"--", "--odd.mod"}, options, error)) << error;
     EXPECT_EQ(options.module, "--odd.mod");
     EXPECT_EQ(options.aspect, Aspect::FourByThree);
-    ASSERT_TRUE(ParseCaptureOptions({"--frames", "5", "--help", "--bogus"}, options, error));
-    EXPECT_TRUE(options.help);
+}
+
+// --help, -h and --version ask for an answer instead of a run: each is taken wherever it
+// stands, and what follows it is not read, not even a bad option.
+TEST(CaptureOptions, HelpAndVersionAnswerWhateverFollows) {
+    struct Case {
+        std::vector<std::string> args;
+        bool help, version;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, false},
+        {{"-h"}, true, false},
+        {{"--version"}, false, true},
+        {{"--frames", "5", "--help", "--bogus"}, true, false},
+        {{"--sound", "F12", "--version"}, false, true},
+        {{"--version", "--help"}, false, true},
+        {{"song.mod", "-h", "other.mod"}, true, false},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseCaptureOptions(c.args, options, error)) << Joined(c.args) << ": " << error;
+        EXPECT_EQ(options.help, c.help) << Joined(c.args);
+        EXPECT_EQ(options.version, c.version) << Joined(c.args);
+    }
+    CaptureOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCaptureOptions({"--", "--version"}, options, error)) << error;
+    EXPECT_FALSE(options.version);
+    EXPECT_EQ(options.module, "--version");
 }
 
 TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheReason) {
@@ -141,6 +169,8 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheReason) {
         {{"--wav", "a", "--trace", "a"}, "'a' is named for two outputs"},
         {{"--screenshot", "1:p.png", "--screenshot", "2:p.png"}, "named for two outputs"},
         {{"a.mod", "b.mod"}, "only one MODULE"},
+        {{"--version=1"}, "--version takes no value"},
+        {{"--help="}, "--help takes no value"},
     };
     for (const Case& c : cases) {
         CaptureOptions options;
@@ -151,8 +181,8 @@ TEST(CaptureOptions, BadCommandLinesAreRefusedWithTheReason) {
     }
 }
 
-// Each entry of the help names an option the parser takes, with its value, and its text
-// stands in one column, as do the lines that go on with it.
+// Each entry of the help names an option the parser takes, with its value if it takes
+// one, and its text stands in one column, as do the lines that go on with it.
 TEST(CaptureOptions, TheHelpListsOptionsTheParserTakesInOneColumn) {
     constexpr size_t kTextColumn = 21;
     const std::string usage = CaptureUsage();
@@ -175,8 +205,13 @@ TEST(CaptureOptions, TheHelpListsOptionsTheParserTakesInOneColumn) {
         }
         CaptureOptions options;
         std::string error;
-        EXPECT_FALSE(ParseCaptureOptions({name}, options, error)) << name;
-        EXPECT_EQ(error, name + " needs a value") << line;
+        const bool takesValue = line.find(' ', 2) < termEnd;
+        EXPECT_NE(ParseCaptureOptions({name}, options, error), takesValue) << line;
+        if (takesValue) {
+            EXPECT_EQ(error, name + " needs a value") << line;
+        } else {
+            EXPECT_TRUE(options.help || options.version) << line;
+        }
     }
     EXPECT_TRUE(moduleListed) << usage;
 }
