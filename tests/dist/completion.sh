@@ -1,7 +1,10 @@
 #!/bin/bash
 # kretox-capture's bash completion, as bash-completion runs it: the words of a command
-# line split as readline splits them, the function called, COMPREPLY compared.
+# line split as readline splits them, the function called, COMPREPLY compared; and the
+# options it offers are those kretox-capture --help names.
+# Usage: completion.sh COMPLETION KRETOX-CAPTURE
 completion=$(realpath "$1")
+capture=$(realpath "$2")
 source "$(dirname "$0")/../checks.sh"
 
 if ! source /usr/share/bash-completion/bash_completion 2>/dev/null; then
@@ -58,6 +61,12 @@ for entry in "${cases[@]}"; do
     got=$(offered "$line")
     [ "$got" = "$want" ] || fail "'$line': offered '$got', expected '$want'"
 done
+
+# Every long option --help mentions, and no other.
+named=$("$capture" --help | grep -oE -- '(^|[^[:alnum:]-])--[a-z][a-z-]*' | sed -E 's/^[^-]*//' | sort -u |
+        tr '\n' ' ' | sed 's/ $//')
+got=$(offered "kretox-capture --")
+[ "$got" = "$named" ] || fail "'--' offers '$got'; --help names '$named'"
 
 # With ':' taken out of COMP_WORDBREAKS (as some users do) the whole F:FILE word is
 # replaced, so the frame must be offered with the file.

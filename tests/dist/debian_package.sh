@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Debian package as `cpack -G DEB` makes it from the build, read with dpkg-deb and
 # never installed: its name, its control fields with the runtime libraries' packages,
-# the same files as `cmake --install` to /usr, stripped programs that run.
+# the same files as `cmake --install` to /usr, stripped programs of its version that run.
 build=$(realpath "$1")
 version=$2
 source "$(dirname "$0")/../checks.sh"
@@ -52,6 +52,11 @@ dpkg-deb -x "$package" root || fail "dpkg-deb -x failed"
 for program in kretox-intro kretox-capture; do
     description=$(file -b "root/usr/bin/$program")
     [[ $description == *ELF*", stripped"* ]] || fail "usr/bin/$program is not a stripped program: $description"
+done
+# Both say the package's version, with no display needed.
+for program in kretox-intro kretox-capture; do
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY "root/usr/bin/$program" --version 2>&1)
+    [ "$said" = "$program $version" ] || fail "$program --version said '$said', the package is $version"
 done
 mkdir elsewhere
 (cd elsewhere && ../root/usr/bin/kretox-capture --seconds 1 --trace t.txt >out.txt 2>err.txt)
