@@ -91,10 +91,17 @@ static void VirtualWaitUntil(int64_t dots) {
 }
 
 // Real time: frames whose start has passed are shown here, where the program waits
-// and so leaves memory and DAC as a whole.
-static void ShowFramesPassed() {
-    int64_t now = ClockFrame();
-    while (gShownFrame < now) ShowFrame(gShownFrame + 1);
+// and so leaves memory and DAC as a whole. A wait that cannot end before the next
+// frame starts, that close to it, shows that frame at once: nothing changes before it
+// starts, and the PC need not wake a second time just to show it.
+constexpr int64_t kEarlyShowDots = kDotClockHz / 1000;   // a millisecond
+
+static void ShowFramesPassed(int64_t waitEnd, bool wakeEnds) {
+    const int64_t now = ClockDots();
+    int64_t last = now / kDotsPerFrame;
+    const int64_t next = ClockFrameStart(last + 1);
+    if (!wakeEnds && next <= waitEnd && next - now <= kEarlyShowDots) ++last;
+    while (gShownFrame < last) ShowFrame(gShownFrame + 1);
 }
 
 // Sleeps until the target or the next frame start, whichever is sooner; a wake-up
@@ -111,10 +118,10 @@ static bool SleepStep(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
 static void RealWaitUntil(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
     for (;;) {
         MachineHaltIfRequested();
-        ShowFramesPassed();
+        ShowFramesPassed(dots, wakeEnds);
         if (ClockDots() >= dots) return;
         if (SleepStep(dots, wakeEnds, seenWakes)) {
-            ShowFramesPassed();
+            ShowFramesPassed(dots, wakeEnds);
             return;
         }
     }

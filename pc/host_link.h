@@ -11,7 +11,9 @@ struct ShownFrame {
     uint8_t cursorRow, cursorColumn;   // text modes
 };
 
-// On the PC's thread, at the start of every frame, in frame order.
+// On the PC's thread, at the start of every frame, in frame order. In real time a
+// frame may come up to a millisecond early, when the PC waits past its start and so
+// nothing can change before it.
 void HostShowFrame(const ShownFrame& frame);
 
 // On the PC's thread, for every interrupt 10h AX=1012h, before it takes effect. A host
