@@ -1,13 +1,13 @@
 // Interrupt 16h over a key buffer that host threads fill: keys pushed now, and keys
 // scheduled for frame starts (the headless host's script).
-#include "bios_keyboard.h"
+#include "pc/bios_keyboard.h"
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
-#include "crt_clock.h"
-#include "halt.h"
-#include "power_on.h"
+#include "pc/crt_clock.h"
+#include "pc/halt.h"
+#include "pc/power_on.h"
 
 struct ScheduledKey {
     int64_t dots;

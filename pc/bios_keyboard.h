@@ -4,7 +4,7 @@
 // Int16 returns what the real BIOS returns in ZF, inverted: true when a key waits.
 #pragma once
 #include <cstdint>
-#include "registers.h"
+#include "pc/registers.h"
 
 constexpr uint8_t kInt16WaitForKey = 0x00;   // AH values
 constexpr uint8_t kInt16KeyWaiting = 0x01;

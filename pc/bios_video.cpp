@@ -1,12 +1,12 @@
 // Interrupt 10h: the video BIOS of the fitted adapter, and the VGA's colour table.
-#include "bios_video.h"
+#include "pc/bios_video.h"
 
 #include <cstring>
-#include "host_link.h"
-#include "adapter.h"
-#include "memory.h"
-#include "power_on.h"
-#include "video_defaults.h"
+#include "pc/adapter.h"
+#include "pc/host_link.h"
+#include "pc/memory.h"
+#include "pc/power_on.h"
+#include "pc/video_defaults.h"
 
 // Function numbers (AH), subfunctions (AL) and the EGA information probe (BL).
 constexpr uint8_t kSetMode = 0x00;

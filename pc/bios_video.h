@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 #include "pc/dac.h"
-#include "registers.h"
+#include "pc/registers.h"
 
 constexpr uint8_t kModeText80 = 0x03;
 constexpr uint8_t kModeMonoText = 0x07;

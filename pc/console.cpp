@@ -1,13 +1,13 @@
 // The console library: teletype output on the current text screen, key reads through
 // interrupt 16h, and the integer line reader of the rate prompts.
-#include "console.h"
+#include "pc/console.h"
 
-#include "bios_keyboard.h"
-#include "bios_video.h"
-#include "console_testing.h"
-#include "memory.h"
-#include "power_on.h"
-#include "registers.h"
+#include "pc/bios_keyboard.h"
+#include "pc/bios_video.h"
+#include "pc/console_testing.h"
+#include "pc/memory.h"
+#include "pc/power_on.h"
+#include "pc/registers.h"
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;

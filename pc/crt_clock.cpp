@@ -1,19 +1,19 @@
 // The CRT clock: time in dots, and frame starts shown to the host. Virtual time jumps
 // to the end of each wait; real time lets the host idle (HostIdleUntil) or sleeps on a
 // condition variable that key pushes and halt requests wake.
-#include "crt_clock.h"
+#include "pc/crt_clock.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include "bios_video.h"
-#include "halt.h"
-#include "host_link.h"
-#include "memory.h"
-#include "power_on.h"
-#include "sound_line.h"   // which reads this clock back: see SoundLineAdvance
+#include "pc/bios_video.h"
+#include "pc/halt.h"
+#include "pc/host_link.h"
+#include "pc/memory.h"
+#include "pc/power_on.h"
+#include "pc/sound_line.h"   // which reads this clock back: see SoundLineAdvance
 
 using SteadyClock = std::chrono::steady_clock;
 

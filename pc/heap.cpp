@@ -1,10 +1,10 @@
 // The DOS heap: blocks from the host's allocator, counted against the configured limit.
-#include "heap.h"
+#include "pc/heap.h"
 
 #include <cstdlib>
 #include <unordered_map>
-#include "heap_testing.h"
-#include "power_on.h"
+#include "pc/heap_testing.h"
+#include "pc/power_on.h"
 
 // Blocks held by the program, with the bytes each was taken for. Never destroyed: the
 // PC's memory outlives the program, so blocks still held at exit stay reachable.

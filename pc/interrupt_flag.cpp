@@ -1,5 +1,5 @@
 // The interrupt flag, shared with the audio thread of a real-time host.
-#include "interrupt_flag.h"
+#include "pc/interrupt_flag.h"
 
 #include <atomic>
 

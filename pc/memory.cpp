@@ -1,9 +1,9 @@
 // The real-mode address space: one flat 1 MiB array, wrapping at its end as the
 // 8086's 20 address lines do.
-#include "memory.h"
+#include "pc/memory.h"
 
 #include <cstring>
-#include "power_on.h"
+#include "pc/power_on.h"
 
 // Every byte the PC can address: RAM, video memory and the BIOS data area alike.
 static uint8_t gMemory[kMemoryBytes];

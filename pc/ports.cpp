@@ -1,9 +1,9 @@
 // Port dispatch: one handler per port the PC has; the rest of the ISA bus floats high.
-#include "ports.h"
+#include "pc/ports.h"
 
-#include "input_status.h"
-#include "ports_testing.h"
-#include "power_on.h"
+#include "pc/input_status.h"
+#include "pc/ports_testing.h"
+#include "pc/power_on.h"
 
 // What an unanswered read of the bus returns.
 constexpr uint8_t kFloatingBus = 0xFF;

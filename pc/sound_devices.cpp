@@ -1,8 +1,8 @@
 // Device detection as the player's probes would find them on this PC.
-#include "sound_devices.h"
+#include "pc/sound_devices.h"
 
-#include "memory.h"
-#include "power_on.h"
+#include "pc/memory.h"
+#include "pc/power_on.h"
 
 // The base ports a Sound Blaster's jumpers allow.
 constexpr uint16_t kFirstBlasterPort = 0x210;

@@ -1,12 +1,12 @@
 // The sound device's output line. One mutex covers the renderer, so a pull on the
 // host's audio thread and a stop on the PC's thread never overlap.
-#include "sound_line.h"
+#include "pc/sound_line.h"
 
 #include <algorithm>
 #include <mutex>
-#include "crt_clock.h"
-#include "interrupt_flag.h"
-#include "power_on.h"
+#include "pc/crt_clock.h"
+#include "pc/interrupt_flag.h"
+#include "pc/power_on.h"
 
 // Samples rendered per call in virtual time; bounds the stack buffer.
 constexpr int kRenderChunk = 4096;

@@ -1,6 +1,6 @@
 // The default VGA colour table, built the way it is laid out: the EGA colours, a grey
 // ramp, then nine hue wheels (three intensities, each at three saturations).
-#include "video_defaults.h"
+#include "pc/video_defaults.h"
 
 #include <cstring>
 #include "pc/dac.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include "music_test_modules.h"
+#include "tests/music_test_modules.h"
 #include "tests/scratch_files.h"
 
 namespace fs = std::filesystem;

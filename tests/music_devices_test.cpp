@@ -4,7 +4,7 @@
 #include "music/devices.h"
 #include "music/player.h"
 #include "music/player_testing.h"
-#include "music_test_modules.h"
+#include "tests/music_test_modules.h"
 
 using namespace music_test;
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include "music/module_image.h"
-#include "music_test_modules.h"
+#include "tests/music_test_modules.h"
 
 using namespace music_test;
 

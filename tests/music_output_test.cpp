@@ -11,8 +11,8 @@
 #include "music/mixer_testing.h"
 #include "music/player.h"
 #include "music/player_testing.h"
-#include "music_test_modules.h"
 #include "pc/sound_line.h"
+#include "tests/music_test_modules.h"
 
 namespace fs = std::filesystem;
 using namespace music_test;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include "music/player.h"
 #include "music/player_testing.h"
-#include "music_test_modules.h"
 #include "pc/heap.h"
 #include "pc/heap_testing.h"
 #include "pc/interrupt_flag.h"
 #include "pc/sound_line.h"
+#include "tests/music_test_modules.h"
 
 namespace fs = std::filesystem;
 using namespace music_test;
