@@ -234,7 +234,9 @@ TEST(Picture, NearestScalingTakesEachPixelFromItsSourcePosition) {
                 for (int x = 0; x < width; ++x) {
                     const int fromX = int(int64_t(x) * sourceWidth / width);
                     const int fromY = int(int64_t(y) * sourceHeight / height);
-                    wrong += PixelAt(scaled, x, y) != PixelAt(source, fromX, fromY);
+                    const uint8_t* to = &scaled.rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+                    const uint8_t* from = &source.rgb[(size_t(fromY) * size_t(sourceWidth) + size_t(fromX)) * 3];
+                    wrong += std::memcmp(to, from, 3) != 0;
                 }
             }
             EXPECT_EQ(wrong, 0) << sourceWidth << "x" << sourceHeight << " to " << width << "x" << height;
