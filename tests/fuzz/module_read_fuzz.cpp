@@ -14,6 +14,7 @@
 // This program is its own host: it shows nothing.
 void HostShowFrame(const ShownFrame&) {}
 void HostDacLoaded(int, int, const uint8_t*) {}
+bool HostIdleUntil(int64_t) { return false; }
 
 constexpr int kSamplesPlayed = 4096;
 constexpr uint32_t kHeapBytes = 1u << 20;
