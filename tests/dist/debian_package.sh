@@ -21,9 +21,11 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Package)" = kretox-intro ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
-[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Section)" = misc ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ "$(field Description | head -n 1)" != "" ] || fail "no Description"
+long_lines=$(field Description | awk 'length($0) > 79')
+[ -n "$long_lines" ] && fail "Description lines longer than 80 columns: $long_lines"
 
 # The runtime libraries' packages, each with the least version the programs need
 # (what dpkg-shlibdeps writes), and no -dev package.
