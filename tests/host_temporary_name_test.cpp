@@ -16,7 +16,7 @@ TEST(TemporaryName, HiddenBesideItsFileWithItsExtension) {
     } cases[] = {
         {"a.mp4", "partial", ".a.mp4.partial-" + pid + "-", ".mp4"},
         {"out/frames/frame-000001.png", "partial", "out/frames/.frame-000001.png.partial-" + pid + "-", ".png"},
-        {"/tmp/x.d/v.webm", "pictures", "/tmp/x.d/.v.webm.pictures-" + pid + "-", ".webm"},
+        {"/srv/x.d/v.webm", "pictures", "/srv/x.d/.v.webm.pictures-" + pid + "-", ".webm"},
         {"trace", "partial", ".trace.partial-" + pid + "-", ""},          // no extension
         {"dir.d/trace", "partial", "dir.d/.trace.partial-" + pid + "-", ""},   // a dot in the folder only
         {".hidden", "partial", "..hidden.partial-" + pid + "-", ""},      // a leading dot is no extension

@@ -2,17 +2,8 @@
 # kretox-capture as a user runs it, on the intro itself: usage, refusals, the same
 # bytes from the same call, the skip path, ending by a signal, and a video with both
 # streams.
-set -u
 capture=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../checks.sh"
 
 # --help prints the usage and succeeds.
 "$capture" --help >help.txt 2>&1 || fail "--help exit code $?"
@@ -90,5 +81,4 @@ if command -v ffprobe >/dev/null; then
     [ "$size" = "1280,960" ] || fail "video size $size"
 fi
 
-[ $failures -eq 0 ] && echo "all capture checks passed"
-exit $((failures != 0))
+finish "all capture checks passed"
