@@ -19,7 +19,7 @@ static uint8_t LastKey = 0;
 
 // The fifth character of the title is code page 437's inverted exclamation mark.
 static constexpr std::string_view kMenuLines[] = {
-    "KRET\xAD" "X Intro",
+    "KRET\xADX Intro",
     "------------",
     "",
     "F1 -PC Speaker     (10000 kHz)",

@@ -6,6 +6,7 @@ namespace {
 
 // What each byte shows. 00h-1Fh and 7Fh are the screen glyphs, not control codes,
 // because these are bytes read back from video memory.
+// clang-format off
 constexpr std::array<char16_t, 256> kUnicodeOf = {
     u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
     u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
@@ -34,6 +35,7 @@ constexpr std::array<char16_t, 256> kUnicodeOf = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
+// clang-format on
 
 constexpr uint8_t kBlankByte = 0x00;       // shows as a blank, but is not what a blank types
 constexpr uint8_t kNoBreakSpaceByte = 0xFF;

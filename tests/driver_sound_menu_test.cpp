@@ -202,6 +202,7 @@ TEST(SoundMenu, RatePromptWaitsBehindItsBlankAndPastEmptyInput) {
         std::vector<std::string_view> after;   // the rows below the menu at the end
         uint16_t rate;
     };
+    // clang-format off
     const Case cases[] = {
         {"F9", 9, intro_texts::kRatePromptF9, "44000\r",
          {"", "Enter Sample-Frequence (<=44000 kHz): 44000"}, 44000},
@@ -210,6 +211,7 @@ TEST(SoundMenu, RatePromptWaitsBehindItsBlankAndPastEmptyInput) {
         {"F9, empty line first", 9, intro_texts::kRatePromptF9, "\r12345\r",
          {"", intro_texts::kRatePromptF9, "12345"}, 12345},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RunRecord record = RunMenu(Then({{1, KeyF(c.functionKey)}}, Typed(c.typed, kTypedFrame)));

@@ -10,7 +10,7 @@ TEST(Cp437, KnownBytesPrintAsTheirCharacters) {
         std::string bytes;
         const char* utf8;
     } cases[] = {
-        {"KRET\xAD" "X Intro", "KRET\xC2\xA1X Intro"},   // the menu's title
+        {"KRET\xADX Intro", "KRET\xC2\xA1X Intro"},   // the menu's title
         {"Intro by: Jalvin", "Intro by: Jalvin"},
         {std::string("\x00\xFF", 2), "  "},              // blanks on the screen
         {"\x01\x7F", "\xE2\x98\xBA\xE2\x8C\x82"},        // smiley, house

@@ -23,7 +23,7 @@ void SetMode(uint8_t mode) {
 
 TEST(TextScreen, LinesArePrintedAsUtf8UnlessTheScreenShowsMode13h) {
     MachineReset(MachineSettings{});
-    const std::vector<std::string> lines = {"KRET\xAD" "X Intro", "", "\xB0\xDB"};
+    const std::vector<std::string> lines = {"KRET\xADX Intro", "", "\xB0\xDB"};
     const std::string utf8 = "KRET\xC2\xA1X Intro\n\n\xE2\x96\x91\xE2\x96\x88\n";
     for (uint8_t mode : {kModeText80, kModeMonoText}) {
         SetMode(mode);

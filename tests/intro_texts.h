@@ -9,7 +9,7 @@ namespace intro_texts {
 // The sound menu, one entry per line; the title's fifth byte is code page 437's
 // inverted exclamation mark.
 constexpr std::string_view kMenu[] = {
-    "KRET\xAD" "X Intro",
+    "KRET\xADX Intro",
     "------------",
     "",
     "F1 -PC Speaker     (10000 kHz)",

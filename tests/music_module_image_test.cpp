@@ -26,6 +26,7 @@ struct Patch {
 };
 
 TEST(MusicModuleImage, SkippingVolumeSlidesKeepsWhatSharesTheirCell) {
+    // clang-format off
     const Patch patches[] = {
         {0xA, 0x0F, 0x0, 0x00},  // volume slide
         {0xA, 0x40, 0x0, 0x00},
@@ -39,6 +40,7 @@ TEST(MusicModuleImage, SkippingVolumeSlidesKeepsWhatSharesTheirCell) {
         {0x4, 0x44, 0x4, 0x44},
         {0x0, 0x37, 0x0, 0x37},
     };
+    // clang-format on
     for (const Patch& p : patches) {
         std::vector<uint8_t> module = TinyModule({{63, 3, p.effect, p.parameter}});
         std::vector<uint8_t> kept = module;

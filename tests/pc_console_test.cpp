@@ -95,6 +95,7 @@ TEST(ParseConsoleInteger, ConvertsARunOrGivesZero) {
         const char* run;
         int32_t value;
     };
+    // clang-format off
     const Case cases[] = {
         {"44000", 44000},       {"0", 0},
         {"-1", -1},             {"+20000", 20000},
@@ -110,6 +111,7 @@ TEST(ParseConsoleInteger, ConvertsARunOrGivesZero) {
         {"--1", 0},             {"-$FF", 0},
         {"12.5", 0},            {"1e3", 0},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(ParseConsoleInteger(c.run), c.value) << '"' << c.run << '"';
 }
 
@@ -118,6 +120,7 @@ TEST(ConsoleReadInteger, ReadsTypedLines) {
         const char* typed;
         int32_t value;
     };
+    // clang-format off
     const Case cases[] = {
         {"44000\r", 44000},
         {"  -1\r", -1},
@@ -131,6 +134,7 @@ TEST(ConsoleReadInteger, ReadsTypedLines) {
         {"abc\r", 0},
         {"0000000000000000000000000000000799\r", 7},   // only 32 characters of the run count
     };
+    // clang-format on
     for (const Case& c : cases) {
         MachineReset(MachineSettings{});
         Type(c.typed);

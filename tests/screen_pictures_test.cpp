@@ -241,6 +241,7 @@ struct ColourSpan {
 };
 
 TEST(BackdropPalette, HoldsTheColoursTheShowIsDrawnIn) {
+    // clang-format off
     const std::vector<ColourSpan> kSpans = {
         {0, 0, {{0, 0, 0}}},
         {1, 1, {{0, 0, 0}}},
@@ -261,6 +262,7 @@ TEST(BackdropPalette, HoldsTheColoursTheShowIsDrawnIn) {
         {224, 231, {{0, 0, 0}}},
         {255, 255, {{63, 63, 63}}},
     };
+    // clang-format on
     for (const ColourSpan& run : kSpans) {
         for (int e = run.first; e <= run.last; ++e) {
             const std::array<int, 3>& want =

@@ -28,7 +28,7 @@ std::string ClaimScratch(PendingFiles& files, const std::string& path, std::stri
 }
 
 bool EnsureDirectory(PendingFiles& files, const std::string& path, std::string& error) {
-    struct stat status{};
+    struct stat status = {};
     if (stat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) return true;
         errno = ENOTDIR;

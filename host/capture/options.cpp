@@ -178,13 +178,13 @@ bool TakeOption(const Option& option, const std::string& value, Typed& typed, Ca
     if (const auto* files = std::get_if<std::vector<FrameFile> CaptureOptions::*>(&option.destination)) {
         FrameFile file;
         if (!ParseFrameFile(name, value, file, error)) return false;
-        (options.**files).push_back(file);
+        (options.*(*files)).push_back(file);
         return true;
     }
     if (!SetOnce(typed, option, error)) return false;
     if (const auto* path = std::get_if<std::string CaptureOptions::*>(&option.destination)) {
         if (value.empty()) return Fail(error, name + ": the file name is empty");
-        options.**path = value;
+        options.*(*path) = value;
         return true;
     }
     typed.*std::get<std::optional<std::string> Typed::*>(option.destination) = value;

@@ -113,7 +113,7 @@ bool ProgramOnPath(const std::string& program) {
         if (end == std::string::npos) end = directories.size();
         std::string directory = directories.substr(start, end - start);
         std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
-        struct stat status{};
+        struct stat status = {};
         if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             access(candidate.c_str(), X_OK) == 0) {
             return true;

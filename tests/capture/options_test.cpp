@@ -30,6 +30,7 @@ TEST(CaptureOptions, GoodCommandLinesGiveTheirKeyScripts) {
         std::vector<std::string> args;
         std::vector<ScriptedKey> keys;
     };
+    // clang-format off
     // 30 s at 70.0863 Hz is 2102.59 frames; 2 s is 140.17; 0.5 s is 35.04.
     const Case cases[] = {
         {{}, {{0, KeyF(4)}, {2103, kKeySpace}}},
@@ -54,6 +55,7 @@ TEST(CaptureOptions, GoodCommandLinesGiveTheirKeyScripts) {
         // Frames need not rise; the host delivers them by frame.
         {{"--keys=a@20,b@3"}, {{20, Char('a')}, {3, Char('b')}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         CaptureOptions options;
         std::string error;
