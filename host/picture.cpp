@@ -1,15 +1,8 @@
-// What the PC shows, as RGB pictures, and PNG files of them.
+// What the PC shows, as RGB pictures.
 #include "host/picture.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
-#include <string>
 #include <cstring>
 #include "host/console_font.h"
-#include "host/temporary_name.h"
 #include "pc/bios_video.h"
 
 namespace {
@@ -90,36 +83,6 @@ RgbImage RenderText(const uint8_t* memory, int cursorRow, int cursorColumn, bool
     return image;
 }
 
-// A new file under a temporary name beside `path`. Made with the usual permissions
-// (0666 less the umask), which the picture then keeps.
-FILE* OpenTemporaryBeside(const std::string& path, std::string& temporary) {
-    temporary = TemporaryNameFor(path, "partial");
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) return nullptr;
-    FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        close(descriptor);
-        std::remove(temporary.c_str());
-    }
-    return file;
-}
-
-// Writes the PNG stream; libpng's simplified interface reports through `png.message`.
-bool WritePngStream(FILE* file, const RgbImage& image, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.width);
-    png.height = png_uint_32(image.height);
-    png.format = PNG_FORMAT_RGB;
-    // Captures write thousands of frames; fast compression costs little size on these flat pictures.
-    png.flags = PNG_IMAGE_FLAG_FAST;
-    const bool written = png_image_write_to_stdio(&png, file, 0, image.rgb.data(), 0, nullptr) != 0;
-    if (!written) error = png.message;
-    png_image_free(&png);
-    return written;
-}
-
 }  // namespace
 
 RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac, int cursorRow, int cursorColumn,
@@ -162,35 +125,3 @@ RgbImage ScaleNearest(const RgbImage& source, int width, int height) {
 }
 
 RgbImage ScaleTo4By3(const RgbImage& source) { return ScaleNearest(source, kFourByThreeWidth, kFourByThreeHeight); }
-
-bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 || image.rgb.size() != size_t(image.width) * image.height * 3) {
-        error = path + ": the picture is empty or its size does not match its pixels";
-        return false;
-    }
-    std::string temporary;
-    FILE* file = OpenTemporaryBeside(path, temporary);
-    if (file == nullptr) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string why;
-    bool ok = WritePngStream(file, image, why);
-    if (std::fflush(file) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) {
-        std::remove(temporary.c_str());
-        error = path + ": " + why;
-    }
-    return ok;
-}

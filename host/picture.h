@@ -1,9 +1,8 @@
 // Turning what the PC shows into RGB pictures: mode 13h through the DAC, text modes
-// with the console font; scaling them, and writing them as PNG files. Shared by the
-// window host and kretox-capture, and by the tests that look at frames.
+// with the console font, and scaling them. Shared by the window, the web page and
+// kretox-capture, and by the tests that look at frames; png_file.h writes them.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 #include "host/frame_image.h"
 
@@ -32,6 +31,3 @@ uint8_t WidenDacComponent(uint8_t component);
 RgbImage ScaleNearest(const RgbImage& source, int width, int height);
 // The picture at the 4:3 size, kFourByThreeWidth x kFourByThreeHeight.
 RgbImage ScaleTo4By3(const RgbImage& source);
-
-// Writes a PNG; false with `error` set on failure (nothing left under `path`).
-bool WritePng(const std::string& path, const RgbImage& image, std::string& error);

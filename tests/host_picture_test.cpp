@@ -10,6 +10,7 @@
 #include <vector>
 #include "host/console_font.h"
 #include "host/picture.h"
+#include "host/png_file.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 #include "tests/scratch_files.h"

@@ -2,6 +2,7 @@
 #include "host/capture/png_pool.h"
 
 #include <algorithm>
+#include "host/png_file.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include "host/png_file.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 #include "host/headless_run.h"
 #include "host/picture.h"
+#include "host/png_file.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
