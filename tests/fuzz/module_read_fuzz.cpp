@@ -19,7 +19,8 @@ bool HostIdleUntil(int64_t) { return false; }
 constexpr int kSamplesPlayed = 4096;
 constexpr uint32_t kHeapBytes = 1u << 20;
 
-static std::string ModulePath() { return "/tmp/kx_module_read_fuzz_" + std::to_string(getpid()) + ".mod"; }
+// In the folder the fuzzer runs in (tests/fuzz/run makes one of its own), one per process.
+static std::string ModulePath() { return "module_read_fuzz_" + std::to_string(getpid()) + ".mod"; }
 
 static bool WriteModule(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
