@@ -1,0 +1,1 @@
+"""The intro's module, composed: instruments, score and the file."""
