@@ -11,6 +11,7 @@
 #include "host/end_signals.h"
 #include "host/text_screen.h"
 #include "host/window/audio.h"
+#include "host/window/choices.h"
 #include "host/window/keys.h"
 #include "host/window/mailbox.h"
 #include "host/window/screen.h"
@@ -155,8 +156,9 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     ProgramName = BaseName(argc > 0 ? argv[0] : title);
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // ours only note the signal
+    const WindowChoices choices = ReadWindowChoices(ProgramName);
     std::string error;
-    if (!ScreenOpen(title, error)) {
+    if (!ScreenOpen(title, choices.scaling, error)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName, error.c_str());
         SDL_Quit();
         return kExitRunFailed;

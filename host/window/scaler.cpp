@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include "pc/bios_video.h"
 #include "pc/memory.h"
@@ -9,34 +10,90 @@
 namespace {
 
 constexpr int kAspectWidth = 4, kAspectHeight = 3;
+constexpr int kGraphicsWidth = kGraphicsPictureWidth, kGraphicsHeight = kGraphicsPictureHeight;
+constexpr int kColourWords = kDacEntries / 64;   // a set of colours as 64-bit words
 
-// What the target holds, so that a picture that changed only in part costs only that.
-PackedPicture Drawn;                   // the picture last drawn
-int TargetWidth = 0, TargetHeight = 0; // the target it was drawn into
-std::vector<bool> RowChanged;          // per picture row: differs from Drawn
-std::vector<int> SourceColumn;         // for each column of the area, the picture's column
+using ColourSet = std::array<uint64_t, kColourWords>;
+
+enum class Source : uint8_t { None, Graphics, Picture };
+
+// ---- what the target holds, so that a picture that changed in part costs only that
+struct Geometry {
+    int sourceWidth = 0, sourceHeight = 0;
+    int width = 0, height = 0;
+    Scaling scaling = Scaling::SharpBilinear;
+    AreaRect area;
+    std::vector<Tap> columns, rows;   // per column and row of the area
+    bool columnsMix = false;          // some column takes two source columns
+};
+Geometry Drawn;
+Source DrawnSource = Source::None;
+std::vector<bool> SourceRowChanged;   // this call: the source row differs from the target's
+
+// Mode 13h: the memory and colours drawn, and per source row the area-wide rows of
+// palette indices (first and, where columns mix, second tap) and the colours it uses.
+std::vector<uint8_t> DrawnMemory;
+std::array<uint32_t, kDacEntries> DrawnColour{};
+std::vector<uint8_t> FirstIndex, SecondIndex;
+std::vector<ColourSet> UsedColours;
+
+// Other pictures: the one drawn.
+PackedPicture DrawnPicture;
+std::vector<uint32_t> MixRow;   // the second source row of a target row that mixes two
 
 uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue, const PixelLayout& layout) {
     return layout.opaque | uint32_t(red) << layout.redShift | uint32_t(green) << layout.greenShift |
            uint32_t(blue) << layout.blueShift;
 }
 
-// Marks the picture rows that differ from what the target shows (all, and returns
-// true, when the target is to be drawn whole).
-bool FindChangedRows(const PackedPicture& picture, int width, int height, bool whole) {
-    whole = whole || picture.width != Drawn.width || picture.height != Drawn.height ||
-            width != TargetWidth || height != TargetHeight;
-    RowChanged.assign(size_t(picture.height), true);
-    if (!whole) {
-        const size_t rowBytes = size_t(picture.width) * sizeof(uint32_t);
-        for (int y = 0; y < picture.height; ++y) {
-            const size_t at = size_t(y) * size_t(picture.width);
-            RowChanged[size_t(y)] = std::memcmp(&picture.pixels[at], &Drawn.pixels[at], rowBytes) != 0;
-        }
+// Each of the four bytes of a and b mixed, b's share being weight/256.
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
+    const uint32_t keep = kWholeWeight - weight;
+    const uint32_t redBlue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
+    const uint32_t alphaGreen = (((a >> 8) & 0xFF00FFu) * keep + ((b >> 8) & 0xFF00FFu) * weight) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
+int Clamp(int value, int size) { return std::clamp(value, 0, size - 1); }
+
+// Floor division, for the prescaled pixel just left of the first.
+int FloorDiv(int value, int divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
+
+Tap NearestTap(int at, int sourceSize, int targetSize) {
+    const int source = int(int64_t(at) * sourceSize / targetSize);
+    return Tap{source, source, 0};
+}
+
+// The target pixel's centre in the prescaled picture, between two prescaled pixels;
+// they mix only where they come from two source pixels.
+Tap SharpTap(int at, int sourceSize, int targetSize, int prescale) {
+    const double prescaled = (at + 0.5) * sourceSize / targetSize * prescale - 0.5;
+    const int left = int(std::floor(prescaled));
+    const int first = Clamp(FloorDiv(left, prescale), sourceSize);
+    const int second = Clamp(FloorDiv(left + 1, prescale), sourceSize);
+    const int weight = first == second ? 0 : int(std::lround((prescaled - left) * kWholeWeight));
+    if (weight == 0) return Tap{first, first, 0};
+    if (weight == kWholeWeight) return Tap{second, second, 0};
+    return Tap{first, second, weight};
+}
+
+// Sets up the taps for this source and target; true when they differ from the last.
+bool SetGeometry(int sourceWidth, int sourceHeight, const Target& target, Scaling scaling) {
+    if (Drawn.sourceWidth == sourceWidth && Drawn.sourceHeight == sourceHeight &&
+        Drawn.width == target.width && Drawn.height == target.height && Drawn.scaling == scaling) {
+        return false;
     }
-    TargetWidth = width;
-    TargetHeight = height;
-    return whole;
+    Drawn.sourceWidth = sourceWidth;
+    Drawn.sourceHeight = sourceHeight;
+    Drawn.width = target.width;
+    Drawn.height = target.height;
+    Drawn.scaling = scaling;
+    Drawn.area = LetterboxArea(target.width, target.height);
+    Drawn.columns = AxisTaps(sourceWidth, Drawn.area.width, scaling);
+    Drawn.rows = AxisTaps(sourceHeight, Drawn.area.height, scaling);
+    Drawn.columnsMix = std::any_of(Drawn.columns.begin(), Drawn.columns.end(),
+                                   [](const Tap& tap) { return tap.weight != 0; });
+    return true;
 }
 
 void AddRow(std::vector<RowSpan>& spans, int y) {
@@ -44,23 +101,105 @@ void AddRow(std::vector<RowSpan>& spans, int y) {
     else spans.push_back(RowSpan{y, 1});
 }
 
-// One target row: black, the area's columns scaled from a picture row, black. At a
-// whole multiple of the picture's width (the window's usual 4x) each pixel is simply
-// repeated, which is the bulk of the window's work in the show.
-void BuildRow(uint32_t* row, int width, const uint32_t* source, int sourceWidth, const AreaRect& area,
-              uint32_t black) {
-    std::fill(row, row + area.x, black);
-    uint32_t* out = row + area.x;
-    if (area.width % sourceWidth == 0) {
-        const int repeat = area.width / sourceWidth;
-        for (int x = 0; x < sourceWidth; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
-    } else {
-        for (int x = 0; x < area.width; ++x) out[x] = source[SourceColumn[size_t(x)]];
+// ---- filling the area's part of one target row from one source row
+void FillGraphicsRow(uint32_t* out, int sourceRow) {
+    const size_t width = Drawn.columns.size();
+    const uint8_t* first = &FirstIndex[size_t(sourceRow) * width];
+    if (!Drawn.columnsMix) {
+        for (size_t x = 0; x < width; ++x) out[x] = DrawnColour[first[x]];
+        return;
     }
-    std::fill(row + area.x + area.width, row + width, black);
+    const uint8_t* second = &SecondIndex[size_t(sourceRow) * width];
+    for (size_t x = 0; x < width; ++x) {
+        const int weight = Drawn.columns[x].weight;
+        out[x] = weight == 0 ? DrawnColour[first[x]]
+                             : Mix(DrawnColour[first[x]], DrawnColour[second[x]], uint32_t(weight));
+    }
+}
+
+void FillPictureRow(uint32_t* out, int sourceRow) {
+    const uint32_t* source = &DrawnPicture.pixels[size_t(sourceRow) * size_t(DrawnPicture.width)];
+    for (size_t x = 0; x < Drawn.columns.size(); ++x) {
+        const Tap& tap = Drawn.columns[x];
+        out[x] = tap.weight == 0 ? source[tap.first] : Mix(source[tap.first], source[tap.second], uint32_t(tap.weight));
+    }
+}
+
+// Writes the target rows whose source rows changed (all, when `whole`).
+std::vector<RowSpan> DrawRows(const Target& target, bool whole, void (*fill)(uint32_t*, int)) {
+    const AreaRect& area = Drawn.area;
+    const uint32_t black = target.layout.opaque;
+    MixRow.resize(size_t(area.width));
+    std::vector<RowSpan> spans;
+    int copyable = -1;   // the source row that the target row above holds alone, if written now
+    for (int y = 0; y < target.height; ++y) {
+        uint32_t* row = target.pixels + size_t(y) * size_t(target.pitch);
+        const bool inArea = y >= area.y && y < area.y + area.height && area.width > 0;
+        if (!inArea) {
+            if (!whole) continue;
+            std::fill(row, row + target.width, black);
+            AddRow(spans, y);
+            continue;
+        }
+        const Tap& tap = Drawn.rows[size_t(y - area.y)];
+        if (!whole && !SourceRowChanged[size_t(tap.first)] && !SourceRowChanged[size_t(tap.second)]) {
+            copyable = -1;
+            continue;
+        }
+        if (whole) {
+            std::fill(row, row + area.x, black);
+            std::fill(row + area.x + area.width, row + target.width, black);
+        }
+        uint32_t* out = row + area.x;
+        if (tap.weight == 0 && tap.first == copyable) {
+            std::memcpy(out, out - target.pitch, size_t(area.width) * sizeof(uint32_t));
+        } else {
+            fill(out, tap.first);
+            if (tap.weight != 0) {
+                fill(MixRow.data(), tap.second);
+                for (int x = 0; x < area.width; ++x) out[x] = Mix(out[x], MixRow[size_t(x)], uint32_t(tap.weight));
+            }
+        }
+        copyable = tap.weight == 0 ? tap.first : -1;
+        AddRow(spans, y);
+    }
+    return spans;
+}
+
+// Mode 13h's source rows: those whose pixels changed get their index rows again.
+void TakeGraphicsRow(int y, const uint8_t* memory) {
+    const size_t width = Drawn.columns.size();
+    std::memcpy(&DrawnMemory[size_t(y) * kGraphicsWidth], memory, kGraphicsWidth);
+    ColourSet& used = UsedColours[size_t(y)];
+    used.fill(0);
+    for (int x = 0; x < kGraphicsWidth; ++x) used[memory[x] / 64] |= uint64_t(1) << (memory[x] % 64);
+    uint8_t* first = &FirstIndex[size_t(y) * width];
+    for (size_t x = 0; x < width; ++x) first[x] = memory[Drawn.columns[x].first];
+    if (!Drawn.columnsMix) return;
+    uint8_t* second = &SecondIndex[size_t(y) * width];
+    for (size_t x = 0; x < width; ++x) second[x] = memory[Drawn.columns[x].second];
+}
+
+bool SharesColour(const ColourSet& a, const ColourSet& b) {
+    for (int i = 0; i < kColourWords; ++i) {
+        if (a[size_t(i)] & b[size_t(i)]) return true;
+    }
+    return false;
 }
 
 }  // namespace
+
+bool ParseScaling(const char* text, Scaling& scaling) {
+    if (!text || !*text || std::strcmp(text, "sharp") == 0) {
+        scaling = Scaling::SharpBilinear;
+        return true;
+    }
+    if (std::strcmp(text, "nearest") == 0) {
+        scaling = Scaling::Nearest;
+        return true;
+    }
+    return false;
+}
 
 AreaRect LetterboxArea(int windowWidth, int windowHeight) {
     AreaRect area{0, 0, windowWidth, windowHeight};
@@ -74,6 +213,17 @@ AreaRect LetterboxArea(int windowWidth, int windowHeight) {
     return area;
 }
 
+std::vector<Tap> AxisTaps(int sourceSize, int targetSize, Scaling scaling) {
+    std::vector<Tap> taps;
+    if (sourceSize <= 0 || targetSize <= 0) return taps;
+    const int prescale = std::max(1, targetSize / sourceSize);
+    for (int at = 0; at < targetSize; ++at) {
+        taps.push_back(scaling == Scaling::Nearest ? NearestTap(at, sourceSize, targetSize)
+                                                   : SharpTap(at, sourceSize, targetSize, prescale));
+    }
+    return taps;
+}
+
 void PackRgb(const RgbImage& picture, const PixelLayout& layout, PackedPicture& out) {
     out.width = picture.width;
     out.height = picture.height;
@@ -85,52 +235,59 @@ void PackRgb(const RgbImage& picture, const PixelLayout& layout, PackedPicture& 
     }
 }
 
-void PackGraphics(const uint8_t* memory, const uint8_t* dac, const PixelLayout& layout,
-                  PackedPicture& out) {
-    std::array<uint32_t, kDacEntries> colour;
-    for (int i = 0; i < kDacEntries; ++i) {
-        colour[size_t(i)] = Pack(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
-                                 WidenDacComponent(dac[3 * i + 2]), layout);
+std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target,
+                                  Scaling scaling, bool whole) {
+    whole = SetGeometry(kGraphicsWidth, kGraphicsHeight, target, scaling) || whole ||
+            DrawnSource != Source::Graphics;
+    if (whole) {
+        const size_t indices = size_t(kGraphicsHeight) * Drawn.columns.size();
+        DrawnMemory.assign(kFrameBufferBytes, 0);
+        FirstIndex.assign(indices, 0);
+        SecondIndex.assign(Drawn.columnsMix ? indices : 0, 0);
+        UsedColours.assign(kGraphicsHeight, ColourSet{});
     }
-    out.width = kGraphicsPictureWidth;
-    out.height = kGraphicsPictureHeight;
-    out.pixels.resize(kFrameBufferBytes);
-    for (uint32_t i = 0; i < kFrameBufferBytes; ++i) out.pixels[i] = colour[memory[i]];
+    ColourSet changedColours{};
+    for (int i = 0; i < kDacEntries; ++i) {
+        const uint32_t colour =
+            Pack(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
+                 WidenDacComponent(dac[3 * i + 2]), target.layout);
+        if (colour != DrawnColour[size_t(i)]) changedColours[size_t(i / 64)] |= uint64_t(1) << (i % 64);
+        DrawnColour[size_t(i)] = colour;
+    }
+    SourceRowChanged.assign(kGraphicsHeight, whole);
+    for (int y = 0; y < kGraphicsHeight; ++y) {
+        const uint8_t* row = memory + size_t(y) * kGraphicsWidth;
+        if (whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth) != 0) {
+            TakeGraphicsRow(y, row);
+            SourceRowChanged[size_t(y)] = true;
+        } else if (SharesColour(UsedColours[size_t(y)], changedColours)) {
+            SourceRowChanged[size_t(y)] = true;
+        }
+    }
+    DrawnSource = Source::Graphics;
+    return DrawRows(target, whole, FillGraphicsRow);
 }
 
-std::vector<RowSpan> ScaleIntoWindow(PackedPicture& picture, uint32_t* target, int width,
-                                     int height, int pitch, uint32_t black, bool whole) {
-    whole = FindChangedRows(picture, width, height, whole);
-    // The picture becomes the one drawn; `picture` keeps the buffers of the last.
-    std::swap(Drawn, picture);
-    const PackedPicture& source = Drawn;
-    const AreaRect area = LetterboxArea(width, height);
-    SourceColumn.resize(size_t(area.width));
-    for (int x = 0; x < area.width; ++x) SourceColumn[size_t(x)] = x * source.width / area.width;
-
-    std::vector<RowSpan> spans;
-    int builtRow = -1;   // the picture row of the target row above, when written in this call
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = target + size_t(y) * size_t(pitch);
-        const bool inArea = y >= area.y && y < area.y + area.height && area.width > 0 &&
-                            !source.pixels.empty();
-        if (!inArea) {
-            if (!whole) continue;
-            std::fill(row, row + width, black);
-            AddRow(spans, y);
-            continue;
-        }
-        const int sourceY = (y - area.y) * source.height / area.height;
-        if (!RowChanged[size_t(sourceY)]) continue;
-        if (sourceY == builtRow) {
-            // Rows that come from the same picture row are copies of the one above.
-            std::memcpy(row, row - pitch, size_t(width) * sizeof(uint32_t));
-        } else {
-            BuildRow(row, width, &source.pixels[size_t(sourceY) * size_t(source.width)], source.width, area,
-                     black);
-            builtRow = sourceY;
-        }
-        AddRow(spans, y);
+std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling,
+                                 bool whole) {
+    whole = SetGeometry(picture.width, picture.height, target, scaling) || whole ||
+            DrawnSource != Source::Picture;
+    SourceRowChanged.assign(size_t(std::max(0, picture.height)), whole);
+    const size_t rowBytes = size_t(picture.width) * sizeof(uint32_t);
+    for (int y = 0; y < picture.height && !whole; ++y) {
+        const size_t at = size_t(y) * size_t(picture.width);
+        SourceRowChanged[size_t(y)] = std::memcmp(&picture.pixels[at], &DrawnPicture.pixels[at], rowBytes) != 0;
     }
-    return spans;
+    DrawnPicture = picture;
+    DrawnSource = Source::Picture;
+    if (picture.pixels.empty()) {
+        // Nothing to show yet: the whole target black.
+        for (int y = 0; y < target.height; ++y) {
+            uint32_t* row = target.pixels + size_t(y) * size_t(target.pitch);
+            std::fill(row, row + target.width, target.layout.opaque);
+        }
+        DrawnSource = Source::None;
+        return target.height > 0 ? std::vector<RowSpan>{{0, target.height}} : std::vector<RowSpan>{};
+    }
+    return DrawRows(target, whole, FillPictureRow);
 }

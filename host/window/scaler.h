@@ -1,9 +1,19 @@
-// The 4:3 monitor area inside a window of any shape, and the picture scaled into it
-// with sharp (nearest) pixels, for windows the host draws itself.
+// The 4:3 monitor area inside a window of any shape, and the picture scaled into it,
+// for windows the host draws itself.
+//
+// Sharp bilinear (the default) gives every source row and column the same weight on
+// screen: the picture is enlarged by the largest whole factor that fits, and the rest
+// is one linear step, so only the target rows and columns on a boundary between two
+// source pixels mix them. Nearest repeats pixels, 4 and 5 times over for 200 rows in 960.
 #pragma once
 #include <cstdint>
 #include <vector>
 #include "host/picture.h"
+
+enum class Scaling : uint8_t { SharpBilinear, Nearest };
+
+// The value of KRETOX_SCALE: unset or empty is sharp bilinear; false for any other word.
+bool ParseScaling(const char* text, Scaling& scaling);
 
 struct AreaRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -11,6 +21,17 @@ struct AreaRect {
 
 // The largest 4:3 area that fits the window, centred; the rest is black bars.
 AreaRect LetterboxArea(int windowWidth, int windowHeight);
+
+// One target pixel along an axis: the source pixels it takes, and the second one's
+// share in 256ths (0: the first alone).
+struct Tap {
+    int first = 0, second = 0;
+    int weight = 0;
+};
+constexpr int kWholeWeight = 256;
+
+// The taps of `targetSize` pixels showing `sourceSize` pixels.
+std::vector<Tap> AxisTaps(int sourceSize, int targetSize, Scaling scaling);
 
 // Where the red, green and blue bytes go in a 32-bit pixel of the target.
 struct PixelLayout {
@@ -25,19 +46,26 @@ struct PackedPicture {
 };
 
 void PackRgb(const RgbImage& picture, const PixelLayout& layout, PackedPicture& out);
-// Mode 13h straight through the DAC: the same colours as RenderShown gives, at a
-// fraction of the cost, for a picture that changes with every frame.
-void PackGraphics(const uint8_t* memory, const uint8_t* dac, const PixelLayout& layout,
-                  PackedPicture& out);
+
+// The window's pixels: `pitch` in pixels.
+struct Target {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    PixelLayout layout;
+};
 
 struct RowSpan {
     int y = 0, height = 0;
 };
 
-// Draws the picture scaled into LetterboxArea of the target, black around it, and
-// returns the spans of target rows it wrote. `pitch` is in pixels. Unless `whole` is
-// set, the target is taken to hold the last picture drawn here, and only the rows
-// whose picture rows changed since are written. `picture` is taken over (it is left
-// holding an older picture's buffers, to be packed into again).
-std::vector<RowSpan> ScaleIntoWindow(PackedPicture& picture, uint32_t* target, int width,
-                                     int height, int pitch, uint32_t black, bool whole);
+// Each draws its picture scaled into LetterboxArea of the target, black around it, and
+// returns the spans of target rows it wrote. Unless `whole` is set, the target is taken
+// to hold what the last call of either drew, and only rows that differ are written.
+//
+// Mode 13h through the DAC: what changes is known from the memory (rarely) and the
+// colours (every frame of the show), so no picture is packed or compared.
+std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target,
+                                  Scaling scaling, bool whole);
+// Any other picture (the text modes), in the target's layout.
+std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling,
+                                 bool whole);

@@ -1,6 +1,7 @@
 #include "host/window/screen.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include "host/window/scaler.h"
@@ -8,9 +9,6 @@
 
 namespace {
 
-// The monitor's area: 4:3; a renderer draws it at 640x480 and scales it to the window.
-constexpr int kAreaWidth = 640;
-constexpr int kAreaHeight = 480;
 // 4x the 320x240 of a 4:3 mode 13h picture, where the desktop is large enough.
 constexpr int kUnitWidth = 320;
 constexpr int kUnitHeight = 240;
@@ -29,10 +27,12 @@ SDL_Renderer* Renderer = nullptr;         // GpuRenderer and SdlRenderer only
 SDL_Texture* GraphicsTexture = nullptr;   // mode 13h pictures
 SDL_Texture* TextTexture = nullptr;       // text-mode pictures
 SDL_Texture* ShownTexture = nullptr;      // whichever of the two holds the picture on screen
+SDL_Texture* Prescaled = nullptr;         // sharp bilinear: the picture enlarged by a whole factor
+Scaling ChosenScaling = Scaling::SharpBilinear;
 
 FrameImage Drawn;              // the frame whose picture is on screen
 bool SomethingDrawn = false;
-PackedPicture Packed;          // that frame's picture, when drawn on the window's surface
+PackedPicture Packed;          // that frame's picture in the target's layout (text, textures)
 
 bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
 
@@ -74,7 +74,6 @@ SDL_Texture* MakeTexture(int width, int height) {
 }
 
 bool MakeTextures() {
-    SDL_RenderSetLogicalSize(Renderer, kAreaWidth, kAreaHeight);
     GraphicsTexture = MakeTexture(kGraphicsPictureWidth, kGraphicsPictureHeight);
     TextTexture = MakeTexture(kTextPictureWidth, kTextPictureHeight);
     return GraphicsTexture && TextTexture;
@@ -147,35 +146,64 @@ PixelLayout LayoutOf(const SDL_PixelFormat& format) {
 void DrawOnSurface(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
     if (!surface || SDL_LockSurface(surface) != 0) return;
-    const PixelLayout layout = LayoutOf(*surface->format);
-    if (!SomethingDrawn) {
-        Packed = PackedPicture{};
-    } else if (IsText(Drawn.mode)) {
-        PackRgb(RenderFrame(Drawn), layout, Packed);
+    const Target target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                        surface->pitch / int(sizeof(uint32_t)), LayoutOf(*surface->format)};
+    std::vector<RowSpan> spans;
+    if (SomethingDrawn && !IsText(Drawn.mode)) {
+        spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole);
     } else {
-        PackGraphics(Drawn.memory.data(), Drawn.dac.data(), layout, Packed);
+        if (SomethingDrawn) PackRgb(RenderFrame(Drawn), target.layout, Packed);
+        else Packed = PackedPicture{};
+        spans = DrawPicture(Packed, target, ChosenScaling, whole);
     }
-    const std::vector<RowSpan> spans =
-        ScaleIntoWindow(Packed, static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-                        surface->pitch / int(sizeof(uint32_t)), layout.opaque, whole);
     SDL_UnlockSurface(surface);
     std::vector<SDL_Rect> rects;
     for (const RowSpan& span : spans) rects.push_back(SDL_Rect{0, span.y, surface->w, span.height});
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(Window, rects.data(), int(rects.size()));
 }
 
+// Sharp bilinear on a renderer: the picture enlarged by the largest whole factor that
+// fits (nearest), then that scaled to the area (linear). Null where the renderer
+// cannot draw into a texture; then the picture is scaled by nearest alone.
+SDL_Texture* PrescaledPicture(const AreaRect& area) {
+    int width = 0, height = 0;
+    SDL_QueryTexture(ShownTexture, nullptr, nullptr, &width, &height);
+    const int wide = width * std::max(1, area.width / width);
+    const int high = height * std::max(1, area.height / height);
+    int madeWidth = 0, madeHeight = 0;
+    if (Prescaled) SDL_QueryTexture(Prescaled, nullptr, nullptr, &madeWidth, &madeHeight);
+    if (!Prescaled || madeWidth != wide || madeHeight != high) {
+        if (Prescaled) SDL_DestroyTexture(Prescaled);
+        Prescaled = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, wide, high);
+        if (!Prescaled) return nullptr;
+        SDL_SetTextureScaleMode(Prescaled, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(Renderer, Prescaled) != 0) return nullptr;
+    SDL_RenderCopy(Renderer, ShownTexture, nullptr, nullptr);
+    SDL_SetRenderTarget(Renderer, nullptr);
+    return Prescaled;
+}
+
 void DrawWithRenderer() {
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(Renderer);
-    if (ShownTexture) SDL_RenderCopy(Renderer, ShownTexture, nullptr, nullptr);
+    if (ShownTexture) {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(Renderer, &width, &height);
+        const AreaRect area = LetterboxArea(width, height);
+        const SDL_Rect place{area.x, area.y, area.width, area.height};
+        SDL_Texture* picture = ChosenScaling == Scaling::SharpBilinear ? PrescaledPicture(area) : nullptr;
+        SDL_RenderCopy(Renderer, picture ? picture : ShownTexture, nullptr, &place);
+    }
     SDL_RenderPresent(Renderer);
 }
 
 }  // namespace
 
-bool ScreenOpen(const char* title, std::string& error) {
-    // Sharp pixels: nearest-neighbour scaling for every texture made from here on.
+bool ScreenOpen(const char* title, Scaling scaling, std::string& error) {
+    // The picture's own textures are enlarged by nearest; only the prescaled one mixes.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    ChosenScaling = scaling;
     if (!StartVideo(error)) return false;
     const int scale = WindowScale();
     Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -192,9 +220,10 @@ bool ScreenOpen(const char* title, std::string& error) {
 void ScreenClose() {
     if (GraphicsTexture) SDL_DestroyTexture(GraphicsTexture);
     if (TextTexture) SDL_DestroyTexture(TextTexture);
+    if (Prescaled) SDL_DestroyTexture(Prescaled);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
-    GraphicsTexture = TextTexture = ShownTexture = nullptr;
+    GraphicsTexture = TextTexture = ShownTexture = Prescaled = nullptr;
     Renderer = nullptr;
     Window = nullptr;
 }

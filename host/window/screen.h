@@ -1,14 +1,16 @@
 // The window as the PC's monitor: one 4:3 area that shows text mode and mode 13h alike,
-// letterboxed when the window has another shape, with sharp pixels.
+// letterboxed when the window has another shape, scaled as the user chose (sharp
+// bilinear unless nearest).
 // All of it runs on the window's (main) thread.
 #pragma once
 #include <string>
 #include "host/frame_image.h"
 #include "host/picture.h"
+#include "host/window/scaler.h"
 
 // Starts SDL's video on the desktop's display and opens the window at a size that
 // fits it, up to 1280x960; false with `error` set when there is no display.
-bool ScreenOpen(const char* title, std::string& error);
+bool ScreenOpen(const char* title, Scaling scaling, std::string& error);
 void ScreenClose();
 
 // Draws the frame, unless it looks just as the one on screen (then nothing is done).

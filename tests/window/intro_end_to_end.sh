@@ -15,13 +15,16 @@ menu_title=$'KRET\u00a1X Intro'
 # Pixel classes, as awk conditions on r g b in 0..255.
 black='(r < 13 && g < 13 && b < 13)'
 grey='(r > 157 && r < 183 && g > 157 && g < 183 && b > 157 && b < 183)'
+neutral='(r - g < 8 && g - r < 8 && g - b < 8 && b - g < 8)'   # any grey, black to white
 blue='(b > 100 && r < 40 && g < b - 60)'
 red='(r > 200 && g < 50 && b < 50)'
 yellow='(r > 200 && g > 150 && b < 50)'
 
 # The menu in text mode: light grey text at the top left (title and rule), the rest
-# black, nothing of any other colour.
-menu_shares=("0 0 0.15 0.08 >= 0.08 $grey" "0 0 1 1 >= 0.9 $black" "0 0 1 1 >= 0.995 $black || $grey")
+# black, nothing of any other colour: the glyphs' rows are 2.4 screen rows high, so
+# the one at each glyph row's edge mixes the two, always to a grey.
+menu_shares=("0 0 0.15 0.08 >= 0.08 $grey" "0 0 1 1 >= 0.9 $black" "0 0 1 1 >= 0.98 $black || $grey"
+             "0 0 1 1 >= 0.999 $neutral")
 # The show in mode 13h: the sky along the top, blue tiles in black grout, and the red
 # and yellow checkerboard floor in the lower half.
 show_shares=("0 0 1 0.04 >= 0.5 $blue" "0 0 1 0.04 >= 0.99 $blue || $black"

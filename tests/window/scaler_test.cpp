@@ -1,6 +1,9 @@
-// The window's own drawing: the letterboxed 4:3 area, sharp scaling, and redrawing
-// only the rows that changed.
+// The window's own drawing: the letterboxed 4:3 area, sharp bilinear and nearest
+// scaling, and redrawing only the rows that changed.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #include "host/picture.h"
 #include "host/window/scaler.h"
 #include "pc/bios_video.h"
@@ -33,85 +36,268 @@ TEST(WindowScaler, TheAreaIsTheLargestCentred4By3) {
     }
 }
 
-// A picture whose every pixel tells its own place.
-PackedPicture Numbered(int width, int height, uint32_t salt = 0) {
-    PackedPicture p;
-    p.width = width;
-    p.height = height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) p.pixels.push_back(kBlack | (uint32_t(y << 12 | x) ^ salt));
-    }
-    return p;
-}
+// Source sizes to target sizes the window meets: 1280x960 and resized windows, mode
+// 13h's 320x200 and text's 640x400.
+const struct {
+    int source, target;
+} kAxes[] = {{200, 960}, {320, 1280}, {400, 960}, {640, 1280}, {200, 500}, {320, 666},
+             {200, 1080}, {400, 480}, {200, 200}, {320, 1000}};
 
-// Every target pixel against the nearest picture pixel, or black outside the area.
-void ExpectScaled(const PackedPicture& picture, const std::vector<uint32_t>& target, int width,
-                  int height) {
-    const AreaRect a = LetterboxArea(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool inside = x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
-            const uint32_t expected =
-                inside ? picture.pixels[size_t((y - a.y) * picture.height / a.height * picture.width +
-                                               (x - a.x) * picture.width / a.width)]
-                       : kBlack;
-            ASSERT_EQ(target[size_t(y * width + x)], expected) << "at " << x << "," << y << " of "
-                                                               << width << "x" << height;
+// Sharp bilinear: every source pixel weighs about the same on screen, target / source
+// pixels in all; the linear step's one-pixel blend at each edge moves that by at most
+// a few hundredths at 4x, a tenth at 2x. (Nearest gives 4 or 5 rows for 4.8.)
+TEST(WindowScaler, SharpGivesEverySourcePixelTheSameWeight) {
+    for (const auto& axis : kAxes) {
+        const std::vector<Tap> taps = AxisTaps(axis.source, axis.target, Scaling::SharpBilinear);
+        ASSERT_EQ(int(taps.size()), axis.target);
+        std::vector<double> weight(size_t(axis.source), 0.0);
+        for (const Tap& tap : taps) {
+            weight[size_t(tap.first)] += double(kWholeWeight - tap.weight) / kWholeWeight;
+            weight[size_t(tap.second)] += double(tap.weight) / kWholeWeight;
+        }
+        const double expected = double(axis.target) / axis.source;
+        for (int p = 0; p < axis.source; ++p) {
+            ASSERT_NEAR(weight[size_t(p)], expected, 0.11)
+                << "source pixel " << p << " of " << axis.source << " in " << axis.target;
         }
     }
 }
 
-TEST(WindowScaler, ScalesEachPixelFromTheNearestOneInsideBlackBars) {
-    const struct {
-        int pictureWidth, pictureHeight, width, height;
-    } cases[] = {{320, 200, 1280, 960}, {640, 400, 1000, 500}, {320, 200, 333, 700}, {640, 400, 640, 480}};
-    for (const auto& c : cases) {
-        const PackedPicture expected = Numbered(c.pictureWidth, c.pictureHeight);
-        PackedPicture picture = expected;
-        std::vector<uint32_t> target(size_t(c.width * c.height), kPoison);
-        const auto spans = ScaleIntoWindow(picture, target.data(), c.width, c.height, c.width, kBlack, true);
-        ASSERT_EQ(spans.size(), 1u);
-        EXPECT_EQ(spans[0].y, 0);
-        EXPECT_EQ(spans[0].height, c.height);
-        ExpectScaled(expected, target, c.width, c.height);
+// Only neighbours mix; once the picture is at least doubled, only in runs no longer
+// than the linear step's ratio, between runs of pure pixels; a whole multiple mixes
+// nothing.
+TEST(WindowScaler, SharpMixesOnlyAtTheBoundaryOfTwoSourcePixels) {
+    for (const auto& axis : kAxes) {
+        const std::vector<Tap> taps = AxisTaps(axis.source, axis.target, Scaling::SharpBilinear);
+        const int prescale = std::max(1, axis.target / axis.source);
+        const int longestRun = (axis.target + axis.source * prescale - 1) / (axis.source * prescale);
+        int mixed = 0, run = 0, previousFirst = -1;
+        for (size_t at = 0; at < taps.size(); ++at) {
+            const Tap& tap = taps[at];
+            if (tap.weight == 0) {
+                ASSERT_EQ(tap.second, tap.first);
+            } else {
+                ASSERT_EQ(tap.second, tap.first + 1) << axis.source << " in " << axis.target << ", at " << at;
+                ASSERT_GT(tap.weight, 0);
+                ASSERT_LT(tap.weight, kWholeWeight);
+                ++mixed;
+            }
+            run = tap.weight == 0 ? 0 : run + 1;
+            if (prescale >= 2) {
+                ASSERT_LE(run, longestRun) << axis.source << " in " << axis.target << ", at " << at;
+            }
+            ASSERT_GE(tap.first, previousFirst) << "taps go back at " << at;
+            previousFirst = tap.first;
+        }
+        if (axis.target % axis.source == 0) {
+            EXPECT_EQ(mixed, 0) << axis.source << " in " << axis.target;
+        }
     }
 }
 
-TEST(WindowScaler, RedrawsOnlyTheRowsThatChanged) {
-    constexpr int kWidth = 1280, kHeight = 960;
-    std::vector<uint32_t> target(size_t(kWidth * kHeight), kPoison);
-    PackedPicture first = Numbered(320, 200);
-    ScaleIntoWindow(first, target.data(), kWidth, kHeight, kWidth, kBlack, true);
-
-    PackedPicture changed = Numbered(320, 200);
-    for (int x = 0; x < 320; ++x) changed.pixels[size_t(10 * 320 + x)] = kBlack | 0xABCDEFu;
-    const PackedPicture expected = changed;
-    const auto spans = ScaleIntoWindow(changed, target.data(), kWidth, kHeight, kWidth, kBlack, false);
-    ASSERT_EQ(spans.size(), 1u);
-    EXPECT_EQ(spans[0].y, 48);        // picture row 10 covers target rows 48..52
-    EXPECT_EQ(spans[0].height, 5);
-    ExpectScaled(expected, target, kWidth, kHeight);
-
-    PackedPicture same = expected;
-    EXPECT_TRUE(ScaleIntoWindow(same, target.data(), kWidth, kHeight, kWidth, kBlack, false).empty());
-    // A target of another size is drawn whole, whatever is asked.
-    std::vector<uint32_t> larger(size_t(1300 * 960), kPoison);
-    PackedPicture again = expected;
-    EXPECT_EQ(ScaleIntoWindow(again, larger.data(), 1300, 960, 1300, kBlack, false).size(), 1u);
-    ExpectScaled(expected, larger, 1300, 960);
+TEST(WindowScaler, NearestTakesTheSourcePixelUnderEachTargetPixel) {
+    for (const auto& axis : kAxes) {
+        const std::vector<Tap> taps = AxisTaps(axis.source, axis.target, Scaling::Nearest);
+        ASSERT_EQ(int(taps.size()), axis.target);
+        for (int at = 0; at < axis.target; ++at) {
+            EXPECT_EQ(taps[size_t(at)].first, at * axis.source / axis.target);
+            EXPECT_EQ(taps[size_t(at)].weight, 0);
+        }
+    }
+    EXPECT_TRUE(AxisTaps(200, 0, Scaling::Nearest).empty());
+    EXPECT_TRUE(AxisTaps(0, 960, Scaling::SharpBilinear).empty());
 }
 
-// The window draws mode 13h itself; its colours must be those of the screenshots.
-TEST(WindowScaler, Mode13hThroughTheDacMatchesRenderShown) {
-    std::vector<uint8_t> memory(kFrameBufferBytes), dac(kDacBytes);
-    for (uint32_t i = 0; i < kFrameBufferBytes; ++i) memory[i] = uint8_t(i * 7);
-    for (int i = 0; i < kDacBytes; ++i) dac[size_t(i)] = uint8_t((i * 5) % 64);
-    PackedPicture direct, viaRgb;
-    PackGraphics(memory.data(), dac.data(), kLayout, direct);
-    PackRgb(RenderShown(kModeGraphics256, memory.data(), dac.data(), 0, 0, false), kLayout, viaRgb);
-    EXPECT_EQ(direct.width, viaRgb.width);
-    EXPECT_EQ(direct.height, viaRgb.height);
-    EXPECT_EQ(direct.pixels, viaRgb.pixels);
+TEST(WindowScaler, ScalingWords) {
+    const struct {
+        const char* text;
+        bool valid;
+        Scaling scaling;
+    } cases[] = {{nullptr, true, Scaling::SharpBilinear}, {"", true, Scaling::SharpBilinear},
+                 {"sharp", true, Scaling::SharpBilinear}, {"nearest", true, Scaling::Nearest},
+                 {"Nearest", false, Scaling::SharpBilinear}, {"bilinear", false, Scaling::SharpBilinear}};
+    for (const auto& c : cases) {
+        Scaling scaling = Scaling::SharpBilinear;
+        EXPECT_EQ(ParseScaling(c.text, scaling), c.valid) << (c.text ? c.text : "(unset)");
+        if (c.valid) {
+            EXPECT_EQ(scaling, c.scaling) << c.text;
+        }
+    }
+}
+
+// ---- drawing
+
+struct Window {
+    int width, height;
+    std::vector<uint32_t> pixels;
+    Window(int w, int h) : width(w), height(h), pixels(size_t(w * h), kPoison) {}
+    Target AsTarget() { return Target{pixels.data(), width, height, width, kLayout}; }
+    uint32_t At(int x, int y) const { return pixels[size_t(y * width + x)]; }
+};
+
+uint8_t Channel(uint32_t pixel, int shift) { return uint8_t(pixel >> shift); }
+
+// Every target pixel against the taps: black outside the area; inside, the source
+// pixels mixed by the taps' weights, each channel within one step of rounding.
+void ExpectDrawn(const Window& window, int sourceWidth, int sourceHeight, Scaling scaling,
+                 uint32_t (*source)(int x, int y)) {
+    const AreaRect a = LetterboxArea(window.width, window.height);
+    const std::vector<Tap> columns = AxisTaps(sourceWidth, a.width, scaling);
+    const std::vector<Tap> rows = AxisTaps(sourceHeight, a.height, scaling);
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            const uint32_t got = window.At(x, y);
+            if (x < a.x || x >= a.x + a.width || y < a.y || y >= a.y + a.height) {
+                ASSERT_EQ(got, kBlack) << "bar at " << x << "," << y;
+                continue;
+            }
+            const Tap& c = columns[size_t(x - a.x)];
+            const Tap& r = rows[size_t(y - a.y)];
+            const double wx = double(c.weight) / kWholeWeight, wy = double(r.weight) / kWholeWeight;
+            for (const int shift : {0, 8, 16, 24}) {
+                const auto at = [&](int sx, int sy) { return double(Channel(source(sx, sy), shift)); };
+                const double top = at(c.first, r.first) * (1 - wx) + at(c.second, r.first) * wx;
+                const double bottom = at(c.first, r.second) * (1 - wx) + at(c.second, r.second) * wx;
+                ASSERT_NEAR(Channel(got, shift), top * (1 - wy) + bottom * wy, 2.0)
+                    << "at " << x << "," << y << ", bits " << shift;
+            }
+        }
+    }
+}
+
+// Mode 13h: pixel (x, y) holds colour (x + 3y) mod 256; colour i is (i, 2i, 3i) mod 64.
+std::vector<uint8_t> GraphicsMemory() {
+    std::vector<uint8_t> memory(kFrameBufferBytes);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) memory[size_t(y * 320 + x)] = uint8_t(x + 3 * y);
+    }
+    return memory;
+}
+
+std::vector<uint8_t> GraphicsDac() {
+    std::vector<uint8_t> dac(kDacBytes);
+    for (int i = 0; i < kDacEntries; ++i) {
+        for (int c = 0; c < 3; ++c) dac[size_t(3 * i + c)] = uint8_t((i * (c + 1)) % 64);
+    }
+    return dac;
+}
+
+// What RenderShown makes of that pixel, in the target's layout: the window must show
+// the colours of the screenshots.
+uint32_t GraphicsPixel(int x, int y) {
+    static const RgbImage picture = [] {
+        const std::vector<uint8_t> memory = GraphicsMemory(), dac = GraphicsDac();
+        return RenderShown(kModeGraphics256, memory.data(), dac.data(), 0, 0, false);
+    }();
+    const uint8_t* rgb = &picture.rgb[size_t(y * 320 + x) * 3];
+    return kBlack | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+}
+
+TEST(WindowScaler, Mode13hIsDrawnThroughTheDacInsideBlackBars) {
+    const std::vector<uint8_t> memory = GraphicsMemory(), dac = GraphicsDac();
+    const struct {
+        int width, height;
+        Scaling scaling;
+    } cases[] = {{1280, 960, Scaling::SharpBilinear}, {1280, 960, Scaling::Nearest},
+                 {1000, 500, Scaling::SharpBilinear}, {333, 700, Scaling::SharpBilinear},
+                 {1000, 500, Scaling::Nearest}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Window window(c.width, c.height);
+        const std::vector<RowSpan> spans = DrawGraphics(memory.data(), dac.data(), window.AsTarget(), c.scaling, true);
+        ASSERT_EQ(spans.size(), 1u);
+        EXPECT_EQ(spans[0].y, 0);
+        EXPECT_EQ(spans[0].height, c.height);
+        ExpectDrawn(window, 320, 200, c.scaling, GraphicsPixel);
+    }
+}
+
+// The target rows that show a source row, by the taps.
+std::vector<RowSpan> RowsShowing(int sourceRow, int height, Scaling scaling) {
+    std::vector<RowSpan> spans;
+    const std::vector<Tap> rows = AxisTaps(200, height, scaling);
+    for (int y = 0; y < height; ++y) {
+        const Tap& tap = rows[size_t(y)];
+        if (tap.first != sourceRow && !(tap.weight != 0 && tap.second == sourceRow)) continue;
+        if (!spans.empty() && spans.back().y + spans.back().height == y) ++spans.back().height;
+        else spans.push_back(RowSpan{y, 1});
+    }
+    return spans;
+}
+
+void ExpectSpans(const std::vector<RowSpan>& got, const std::vector<RowSpan>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].y, expected[i].y) << "span " << i;
+        EXPECT_EQ(got[i].height, expected[i].height) << "span " << i;
+    }
+}
+
+// In the show the memory stays and the colours change: a row is drawn again when its
+// pixels or the colours it uses changed, and only then.
+TEST(WindowScaler, Mode13hRedrawsOnlyRowsWhosePixelsOrColoursChanged) {
+    Window window(1280, 960);
+    std::vector<uint8_t> memory(kFrameBufferBytes, 0), dac(kDacBytes, 0);
+    for (int x = 0; x < 320; ++x) memory[size_t(50 * 320 + x)] = 7;   // colour 7 only in row 50
+    DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, true);
+    EXPECT_TRUE(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false).empty());
+
+    dac[3 * 7] = 63;
+    ExpectSpans(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false),
+                RowsShowing(50, 960, Scaling::SharpBilinear));
+    dac[3 * 9] = 63;   // a colour no pixel shows
+    EXPECT_TRUE(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false).empty());
+
+    memory[10 * 320 + 100] = 7;
+    ExpectSpans(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false),
+                RowsShowing(10, 960, Scaling::SharpBilinear));
+    const RowSpan row10 = RowsShowing(10, 960, Scaling::SharpBilinear)[0];
+    EXPECT_EQ(window.At(400, row10.y + row10.height / 2), 0xFFFF0000u);   // column 100, colour 7
+    dac[3 * 7] = 31;   // now rows 10 and 50 show colour 7
+    std::vector<RowSpan> both = RowsShowing(10, 960, Scaling::SharpBilinear);
+    for (const RowSpan& span : RowsShowing(50, 960, Scaling::SharpBilinear)) both.push_back(span);
+    ExpectSpans(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false), both);
+
+    // Another size or scaling is drawn whole, whatever is asked.
+    Window larger(1300, 960);
+    EXPECT_EQ(DrawGraphics(memory.data(), dac.data(), larger.AsTarget(), Scaling::SharpBilinear, false).size(), 1u);
+    EXPECT_EQ(DrawGraphics(memory.data(), dac.data(), larger.AsTarget(), Scaling::Nearest, false).size(), 1u);
+}
+
+// Text modes come as packed pictures: here one whose every pixel tells its own place.
+uint32_t NumberedPixel(int x, int y) { return kBlack | uint32_t(y << 12 | x); }
+
+PackedPicture Numbered(int width, int height) {
+    PackedPicture p;
+    p.width = width;
+    p.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) p.pixels.push_back(NumberedPixel(x, y));
+    }
+    return p;
+}
+
+TEST(WindowScaler, APictureIsDrawnNearestAndRedrawnWhereItChanged) {
+    Window window(1000, 500);
+    PackedPicture picture = Numbered(640, 400);
+    const auto first = DrawPicture(picture, window.AsTarget(), Scaling::Nearest, true);
+    ASSERT_EQ(first.size(), 1u);
+    ExpectDrawn(window, 640, 400, Scaling::Nearest, NumberedPixel);
+
+    for (int x = 0; x < 640; ++x) picture.pixels[size_t(100 * 640 + x)] = kBlack | 0xABCDEFu;
+    const auto spans = DrawPicture(picture, window.AsTarget(), Scaling::Nearest, false);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].y, 125);   // rows 125 and 126 of 500 show picture row 100 of 400
+    EXPECT_EQ(spans[0].height, 2);
+    EXPECT_EQ(window.At(500, 125), kBlack | 0xABCDEFu);
+    EXPECT_TRUE(DrawPicture(picture, window.AsTarget(), Scaling::Nearest, false).empty());
+}
+
+TEST(WindowScaler, NothingToShowIsAllBlack) {
+    Window window(300, 200);
+    const auto spans = DrawPicture(PackedPicture{}, window.AsTarget(), Scaling::SharpBilinear, false);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(std::count(window.pixels.begin(), window.pixels.end(), kBlack), 300 * 200);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// What the user chose for the window through the environment (the command line is the
+// program's own): KRETOX_PACING=exact|display and KRETOX_SCALE=sharp|nearest. Read once,
+// at start-up, on the window's thread.
+#pragma once
+#include "host/presenter.h"
+#include "host/window/scaler.h"
+
+struct WindowChoices {
+    Pacing pacing = Pacing::Exact;
+    Scaling scaling = Scaling::SharpBilinear;
+};
+
+// A value that is not one of the words leaves the default, with one line on standard
+// error that names the program, the variable and the words it takes.
+WindowChoices ReadWindowChoices(const char* programName);
