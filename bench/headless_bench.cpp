@@ -48,4 +48,4 @@ void MinuteSilent(benchmark::State& state) { RunMinute(state, kKeyEsc, false); }
 BENCHMARK(MinuteWithMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(MinuteSilent)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace

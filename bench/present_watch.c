@@ -62,8 +62,8 @@ static int NamedAs(Display* display, Window window, const char* title) {
 static int AllBlack(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return 1;
-    XImage* image = XGetImage(display, window, 0, 0, (unsigned)attributes.width,
-                              (unsigned)attributes.height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height, AllPlanes, ZPixmap);
     if (!image) return 1;
     int black = 1;
     for (int y = 0; y < image->height && black; y += 2) {
@@ -147,8 +147,7 @@ int main(int argc, char** argv) {
         }
         fflush(stdout);
     }
-    printf("exit %d %lld\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-           (long long)Now());
+    printf("exit %d %lld\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), (long long)Now());
     XCloseDisplay(display);
     return 0;
 }

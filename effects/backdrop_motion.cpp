@@ -9,12 +9,12 @@
 
 constexpr int kEntryBytes = 3;
 constexpr int kLastCell = kFloorCells - 1;
-constexpr int16_t kSkyInterval = 3;     // the sky rotates on every third step
+constexpr int16_t kSkyInterval = 3;   // the sky rotates on every third step
 constexpr double kSwayPhaseStep = 1.0;
 constexpr double kSwayPhaseLimit = 372.0;
 constexpr double kSwayPhaseFactor = 6.3;   // radians per phase step
 constexpr double kSwayAmplitude = 15.0;
-constexpr double kSwayThreshold = 20.0;    // travel that makes one column shift
+constexpr double kSwayThreshold = 20.0;   // travel that makes one column shift
 
 int16_t SkyCounter = 0;
 double SwayAngle = 0.0;

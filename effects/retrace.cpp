@@ -6,6 +6,5 @@
 #include "pc/ports.h"
 
 void WaitRetrace() {
-    while ((PortIn(kPortInputStatus) & kStatusRetrace) != kStatusRetrace) {
-    }
+    while ((PortIn(kPortInputStatus) & kStatusRetrace) != kStatusRetrace) {}
 }

@@ -2,8 +2,8 @@
 #include "effects/text_pages.h"
 
 #include "effects/backdrop_motion.h"
-#include "effects/text_pages_testing.h"
 #include "effects/show_palettes.h"
+#include "effects/text_pages_testing.h"
 #include "screen/glyphs.h"
 #include "screen/video.h"
 

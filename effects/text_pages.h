@@ -7,7 +7,7 @@
 #include <string_view>
 
 constexpr int kPageCount = 10;
-constexpr int kPageLines = 6;        // numbered 1..6
+constexpr int kPageLines = 6;              // numbered 1..6
 constexpr int16_t kPageShowPasses = 150;   // a page changes once the timer exceeds this
 
 // TextPages[p][l - 1] is line l of page p; an empty line is drawn as nothing.

@@ -37,7 +37,7 @@ constexpr std::array<char16_t, 256> kUnicodeOf = {
 };
 // clang-format on
 
-constexpr uint8_t kBlankByte = 0x00;       // shows as a blank, but is not what a blank types
+constexpr uint8_t kBlankByte = 0x00;   // shows as a blank, but is not what a blank types
 constexpr uint8_t kNoBreakSpaceByte = 0xFF;
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -53,11 +53,9 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace
+}   // namespace
 
-char32_t Cp437ToUnicode(uint8_t byte) {
-    return byte == kNoBreakSpaceByte ? U' ' : char32_t(kUnicodeOf[byte]);
-}
+char32_t Cp437ToUnicode(uint8_t byte) { return byte == kNoBreakSpaceByte ? U' ' : char32_t(kUnicodeOf[byte]); }
 
 std::optional<uint8_t> Cp437FromUnicode(char32_t c) {
     if (c == U'\u00A0') return kNoBreakSpaceByte;

@@ -10,7 +10,7 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch
 
 void NoteSignal(int signal) { SignalCame.store(signal); }
 
-}  // namespace
+}   // namespace
 
 void WatchEndSignals(std::initializer_list<int> signals) {
     struct sigaction action {};

@@ -10,7 +10,7 @@ constexpr int64_t kCursorHalfPeriodFrames = 8;
 
 bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
 
-}  // namespace
+}   // namespace
 
 size_t ShownMemoryBytes(uint8_t mode) { return IsText(mode) ? kTextScreenBytes : kFrameBufferBytes; }
 
@@ -30,6 +30,5 @@ bool TextCursorLit(const FrameImage& frame) {
 bool SamePicture(const FrameImage& a, const FrameImage& b) {
     if (a.mode != b.mode || a.memory != b.memory || a.dac != b.dac) return false;
     if (!IsText(a.mode)) return true;
-    return TextCursorLit(a) == TextCursorLit(b) && a.cursorRow == b.cursorRow &&
-           a.cursorColumn == b.cursorColumn;
+    return TextCursorLit(a) == TextCursorLit(b) && a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn;
 }

@@ -32,8 +32,8 @@ struct DacLoad {
 
 struct FrameRecord {
     int64_t number;
-    uint8_t mode;     // 13h or 03h (07h)
-    uint32_t crc;     // zlib crc32 of the 64000-byte frame buffer or the 4000-byte text screen
+    uint8_t mode;   // 13h or 03h (07h)
+    uint32_t crc;   // zlib crc32 of the 64000-byte frame buffer or the 4000-byte text screen
 };
 
 struct HeadlessRun {
@@ -51,12 +51,12 @@ struct HeadlessRun {
 
 struct RunRecord {
     int exitCode = 0;
-    std::string error;                 // set when the run was halted: why
+    std::string error;   // set when the run was halted: why
     std::vector<DacLoad> loads;
     std::vector<FrameRecord> frames;
-    std::vector<FrameImage> images;    // those asked for by keepFrames
-    std::vector<int16_t> sound;        // the device's output line, mono
-    uint32_t soundRate = 0;            // the rate the line was last opened at; 0 if never
+    std::vector<FrameImage> images;       // those asked for by keepFrames
+    std::vector<int16_t> sound;           // the device's output line, mono
+    uint32_t soundRate = 0;               // the rate the line was last opened at; 0 if never
     std::vector<std::string> textLines;   // the text screen's lines at the end
 };
 

@@ -83,7 +83,7 @@ RgbImage RenderText(const uint8_t* memory, int cursorRow, int cursorColumn, bool
     return image;
 }
 
-}  // namespace
+}   // namespace
 
 RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac, int cursorRow, int cursorColumn,
                      bool cursorOn) {
@@ -92,8 +92,8 @@ RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac, in
 }
 
 RgbImage RenderFrame(const FrameImage& frame) {
-    return RenderShown(frame.mode, frame.memory.data(), frame.dac.data(), frame.cursorRow,
-                       frame.cursorColumn, TextCursorLit(frame));
+    return RenderShown(frame.mode, frame.memory.data(), frame.dac.data(), frame.cursorRow, frame.cursorColumn,
+                       TextCursorLit(frame));
 }
 
 uint8_t WidenDacComponent(uint8_t component) {

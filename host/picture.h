@@ -18,8 +18,8 @@ struct RgbImage {
 };
 
 // 320x200 for mode 13h, 640x400 for text (8x16 cells). Components are 8-bit.
-RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac,
-                     int cursorRow, int cursorColumn, bool cursorOn);
+RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac, int cursorRow, int cursorColumn,
+                     bool cursorOn);
 // The frame's picture, the text cursor drawn as the VGA blinks it (TextCursorLit).
 RgbImage RenderFrame(const FrameImage& frame);
 

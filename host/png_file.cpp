@@ -42,7 +42,7 @@ bool WritePngStream(FILE* file, const RgbImage& image, std::string& error) {
     return written;
 }
 
-}  // namespace
+}   // namespace
 
 bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 || image.rgb.size() != size_t(image.width) * image.height * 3) {

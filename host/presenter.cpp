@@ -12,7 +12,7 @@ constexpr double kSameRateShare = 0.005;
 
 bool NearCrtRate(double hz) { return std::fabs(hz / kFrameHz - 1.0) < kSameRateShare; }
 
-}  // namespace
+}   // namespace
 
 PresentPlan PlanPresenting(Pacing pacing, double displayHz) {
     if (!(displayHz > 0) || !std::isfinite(displayHz)) {

@@ -23,8 +23,8 @@ enum class Pacing : uint8_t { Exact, Display };
 constexpr double kRefreshOnPicture = 0.0;
 
 struct PresentPlan {
-    double frameHz = 0;      // the CRT's frame rate: 70.086..., or the display's
-    double refreshHz = 0;    // the display's, kRefreshOnPicture when it follows the frames
+    double frameHz = 0;             // the CRT's frame rate: 70.086..., or the display's
+    double refreshHz = 0;           // the display's, kRefreshOnPicture when it follows the frames
     bool framePerRefresh = false;   // each refresh shows the next frame
 };
 

@@ -8,7 +8,7 @@ namespace {
 // Numbers the temporary names of this process, so that threads never share one.
 std::atomic<unsigned> NamesGiven{0};
 
-}  // namespace
+}   // namespace
 
 std::string TemporaryNameFor(const std::string& path, std::string_view tag) {
     const size_t slash = path.rfind('/');

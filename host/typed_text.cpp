@@ -14,10 +14,16 @@ char32_t NextCodePoint(std::string_view text, size_t& at) {
     const auto lead = uint8_t(text[at++]);
     int more = 0;
     char32_t c = lead;
-    if (lead >= 0xF0) { more = 3; c = lead & 0x07; }
-    else if (lead >= 0xE0) { more = 2; c = lead & 0x0F; }
-    else if (lead >= 0xC0) { more = 1; c = lead & 0x1F; }
-    else if (lead >= 0x80) return U'\uFFFD';
+    if (lead >= 0xF0) {
+        more = 3;
+        c = lead & 0x07;
+    } else if (lead >= 0xE0) {
+        more = 2;
+        c = lead & 0x0F;
+    } else if (lead >= 0xC0) {
+        more = 1;
+        c = lead & 0x1F;
+    } else if (lead >= 0x80) return U'\uFFFD';
     for (; more > 0; --more) {
         if (at >= text.size() || (uint8_t(text[at]) & 0xC0) != 0x80) return U'\uFFFD';
         c = (c << 6) | (uint8_t(text[at++]) & 0x3F);
@@ -25,7 +31,7 @@ char32_t NextCodePoint(std::string_view text, size_t& at) {
     return c;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<Key> KeysForText(std::string_view utf8) {
     std::vector<Key> keys;

@@ -1,8 +1,8 @@
 // The device table of the player: what makes each index present, and its output depth.
 #include "music/devices.h"
 
-#include "pc/sound_devices.h"
 #include "music/player.h"
+#include "pc/sound_devices.h"
 
 // The timer's input clock; the speaker's pulse width is counted in its ticks.
 constexpr uint32_t kTimerInputHz = 1193182;

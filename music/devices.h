@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kDeviceCount = 16;                 // indices 0..15
-constexpr uint16_t kDeviceNamedNoSound = 15;     // always there; plays as the speaker
+constexpr int kDeviceCount = 16;               // indices 0..15
+constexpr uint16_t kDeviceNamedNoSound = 15;   // always there; plays as the speaker
 
 struct FittedDevices {
     bool present[kDeviceCount] = {};

@@ -2,15 +2,15 @@
 #include "music/mixer.h"
 #include "music/mixer_testing.h"
 
-#include <algorithm>
 #include <xmp.h>
+#include <algorithm>
 
 constexpr int kFullChannelVolume = 100;   // xmp_channel_vol's top
 constexpr int32_t kLevelScale = 256;      // channel levels are in 256ths
 constexpr int kSampleBits = 16;
 constexpr int64_t kSampleSpan = int64_t(1) << kSampleBits;   // int16 values
-constexpr int kLoopNever = 0;             // xmp_play_buffer: loop for ever
-constexpr int kStopAtFirstEnd = 1;          // ... or stop when the song first ends
+constexpr int kLoopNever = 0;                                // xmp_play_buffer: loop for ever
+constexpr int kStopAtFirstEnd = 1;                           // ... or stop when the song first ends
 static_assert(kMixerLowestRate == XMP_MIN_SRATE && kMixerHighestRate == XMP_MAX_SRATE,
               "the rate range the mixer exports is the library's");
 

@@ -7,7 +7,6 @@
 
 constexpr size_t kModuleNameMax = 255;   // the driver's longest name
 
-
 struct ModuleRead {
     uint16_t status = 0;        // kStatusPlaying, kStatusFileError or kStatusOutOfMemory
     uint8_t* image = nullptr;   // a heap block (HeapTake) of `bytes`, owned by the caller

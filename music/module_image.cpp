@@ -56,9 +56,8 @@ static void TakeOutVolumeSlide(uint8_t* note) {
     } else if (effect == kEffectTonePortamentoSlide) {
         SetEffect(note, kEffectTonePortamento, 0);   // 300: the glide goes on
     } else if (effect == kEffectVibratoSlide) {
-        SetEffect(note, kEffectVibrato, 0);          // 400: the vibrato goes on
-    } else if (effect == kEffectExtended &&
-               (extended == kExtendedFineSlideUp || extended == kExtendedFineSlideDown)) {
+        SetEffect(note, kEffectVibrato, 0);   // 400: the vibrato goes on
+    } else if (effect == kEffectExtended && (extended == kExtendedFineSlideUp || extended == kExtendedFineSlideDown)) {
         SetEffect(note, 0, 0);
     }
 }

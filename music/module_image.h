@@ -5,7 +5,7 @@
 #include <cstdint>
 
 constexpr size_t kModuleHeaderBytes = 1084;
-constexpr size_t kPatternBytes = 1024;          // 64 rows of 4 channels, 4 bytes a note
+constexpr size_t kPatternBytes = 1024;   // 64 rows of 4 channels, 4 bytes a note
 constexpr size_t kModuleSignatureAt = 1080;
 
 // The bytes the module occupies as its header tells: the header, patterns 0 to the

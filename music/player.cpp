@@ -108,8 +108,8 @@ static uint16_t BeginPlayback(uint16_t device, uint16_t rate, uint16_t endMode) 
     return kStatusPlaying;
 }
 
-void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides,
-                uint16_t endMode, std::string_view moduleName) {
+void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides, uint16_t endMode,
+                std::string_view moduleName) {
     ++gCalls.start;
     if (Playing()) {
         control.Status = kStatusAlreadyPlaying;

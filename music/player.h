@@ -34,8 +34,7 @@ void SetChannelVolumes(uint8_t channel1, uint8_t channel2, uint8_t channel3, uin
 // Reads the module (a name of at most 255 characters, looked for in the current
 // directory, beside the program, then in the data directory), opens the sound line and
 // ends with Sti when playing. A failure writes one line on standard error.
-void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides,
-                uint16_t endMode, std::string_view moduleName);
+void StartMusic(PlayControl& control, uint16_t device, uint16_t rate, uint16_t skipVolumeSlides, uint16_t endMode,
+                std::string_view moduleName);
 // Closes the line, frees the module, ends with Sti; nothing at all when nothing plays.
 void StopMusic();
-

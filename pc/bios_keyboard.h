@@ -35,5 +35,5 @@ Key KeyForChar(char c);
 bool Int16(Registers& regs);
 
 // Host side. Thread-safe: a real-time host pushes from its event thread.
-void KeyPress(Key key);                       // arrives now
-void KeyPressAtFrame(int64_t frame, Key key); // arrives at the start of that frame (virtual time)
+void KeyPress(Key key);                         // arrives now
+void KeyPressAtFrame(int64_t frame, Key key);   // arrives at the start of that frame (virtual time)

@@ -87,8 +87,7 @@ static void SetDacBlock(const Registers& regs) {
     int count = regs.cx < kDacEntries - first ? regs.cx : kDacEntries - first;
     uint8_t rgb[kDacBytes];
     for (int i = 0; i < count * 3; ++i) {
-        uint8_t byte = regs.farData != nullptr ? regs.farData[i]
-                                               : PeekByte(regs.es, uint16_t(regs.dx + i));
+        uint8_t byte = regs.farData != nullptr ? regs.farData[i] : PeekByte(regs.es, uint16_t(regs.dx + i));
         rgb[i] = byte & kDacComponentMask;
     }
     HostDacLoaded(first, count, rgb);

@@ -7,8 +7,8 @@
 #include <vector>
 
 void ConsoleStart();
-void ConsoleClear();                          // blank screen, cursor top left
-void ConsoleWrite(std::string_view text);     // bytes in code page 437, no line break
+void ConsoleClear();                        // blank screen, cursor top left
+void ConsoleWrite(std::string_view text);   // bytes in code page 437, no line break
 void ConsoleWriteLine(std::string_view text);
 void ConsoleFlush();
 

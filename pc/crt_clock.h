@@ -19,8 +19,8 @@ constexpr double kFrameHz = double(kDotClockHz) / double(kDotsPerFrame);   // 70
 constexpr int64_t ClockFrameStart(int64_t frame) { return frame * kDotsPerFrame; }
 constexpr int64_t ClockRetraceStart(int64_t frame) { return ClockFrameStart(frame + 1) - kRetraceDots; }
 
-int64_t ClockDots();       // now
-int64_t ClockFrame();      // the frame running now
+int64_t ClockDots();    // now
+int64_t ClockFrame();   // the frame running now
 
 // Waits until the given time: shows the frames whose start it passes, makes the sound
 // of the time it passes, and delivers keys that arrive. Throws MachineHalted when a

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 struct ShownFrame {
-    int64_t number;          // CRT frame in which this image is shown
-    uint8_t mode;            // 13h graphics, 03h or 07h text
-    const uint8_t* memory;   // 64000 bytes (13h) or 4000 bytes of text screen (03h, 07h)
-    const uint8_t* dac;      // 768 bytes, 6-bit components
+    int64_t number;                    // CRT frame in which this image is shown
+    uint8_t mode;                      // 13h graphics, 03h or 07h text
+    const uint8_t* memory;             // 64000 bytes (13h) or 4000 bytes of text screen (03h, 07h)
+    const uint8_t* dac;                // 768 bytes, 6-bit components
     uint8_t cursorRow, cursorColumn;   // text modes
 };
 

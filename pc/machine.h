@@ -7,11 +7,11 @@
 
 struct MachineSettings {
     Adapter adapter = Adapter::Vga;
-    uint8_t startMode = 3;                // BIOS mode byte at power-on (0040:0049), bit 7 kept
-    uint32_t heapBytes = 512 * 1024;      // what the DOS heap can hand out in all
-    uint16_t soundBlasterPort = 0x220;    // base port of the DSP; 0 when none is fitted
-    uint8_t printerPorts = 1;             // LPT1..LPTn listed by the BIOS, 0..3
-    bool realTime = false;                // false: virtual time, moved only by waits
+    uint8_t startMode = 3;               // BIOS mode byte at power-on (0040:0049), bit 7 kept
+    uint32_t heapBytes = 512 * 1024;     // what the DOS heap can hand out in all
+    uint16_t soundBlasterPort = 0x220;   // base port of the DSP; 0 when none is fitted
+    uint8_t printerPorts = 1;            // LPT1..LPTn listed by the BIOS, 0..3
+    bool realTime = false;               // false: virtual time, moved only by waits
 };
 
 // Power-on: memory cleared, BIOS data area filled (mode byte, printer ports), the

@@ -14,9 +14,7 @@ uint8_t* MemoryAt(uint16_t segment, uint16_t offset) { return &gMemory[Linear(se
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) { return gMemory[Linear(segment, offset)]; }
 
-void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-    gMemory[Linear(segment, offset)] = value;
-}
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) { gMemory[Linear(segment, offset)] = value; }
 
 // Words are little-endian; the high byte of a word at offset FFFFh lies at offset 0.
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {

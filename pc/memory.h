@@ -5,17 +5,17 @@
 constexpr uint32_t kMemoryBytes = 1u << 20;
 
 constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kVgaSegment = 0xA000;        // mode 13h frame buffer
-constexpr uint16_t kMonoSegment = 0xB000;       // mode 7 text, Hercules graphics page 0
-constexpr uint16_t kColorTextSegment = 0xB800;  // modes 0..3 text
+constexpr uint16_t kVgaSegment = 0xA000;         // mode 13h frame buffer
+constexpr uint16_t kMonoSegment = 0xB000;        // mode 7 text, Hercules graphics page 0
+constexpr uint16_t kColorTextSegment = 0xB800;   // modes 0..3 text
 
 // Offsets in the BIOS data area.
-constexpr uint16_t kBiosPrinterPorts = 0x0008;  // kBiosPrinterSlots words: LPT1..LPT3 base ports, 0 = none
+constexpr uint16_t kBiosPrinterPorts = 0x0008;   // kBiosPrinterSlots words: LPT1..LPT3 base ports, 0 = none
 constexpr int kBiosPrinterSlots = 3;
 constexpr uint16_t kBiosVideoMode = 0x0049;
-constexpr uint16_t kBiosCursorColumn = 0x0050;  // page 0 cursor: column, then row
+constexpr uint16_t kBiosCursorColumn = 0x0050;   // page 0 cursor: column, then row
 constexpr uint16_t kBiosCursorRow = 0x0051;
-constexpr uint16_t kBiosHerculesMode = 0x0065;  // the BIOS's copy of the mode control register
+constexpr uint16_t kBiosHerculesMode = 0x0065;   // the BIOS's copy of the mode control register
 
 constexpr uint32_t kFrameBufferBytes = 320 * 200;
 constexpr uint32_t kTextScreenBytes = 80 * 25 * 2;

@@ -12,8 +12,8 @@ constexpr uint8_t kFloatingBus = 0xFF;
 static std::vector<PortWrite> gHerculesWrites;
 
 static bool IsHerculesPort(uint16_t port) {
-    return port == kPortHerculesCrtcIndex || port == kPortHerculesCrtcData ||
-           port == kPortHerculesMode || port == kPortHerculesConfig;
+    return port == kPortHerculesCrtcIndex || port == kPortHerculesCrtcData || port == kPortHerculesMode ||
+           port == kPortHerculesConfig;
 }
 
 void PortsPowerOn() { gHerculesWrites.clear(); }

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t kPortInputStatus = 0x3DA;     // its bits: pc/input_status.h
+constexpr uint16_t kPortInputStatus = 0x3DA;   // its bits: pc/input_status.h
 constexpr uint16_t kPortHerculesCrtcIndex = 0x3B4;
 constexpr uint16_t kPortHerculesCrtcData = 0x3B5;
 constexpr uint16_t kPortHerculesMode = 0x3B8;

@@ -16,8 +16,8 @@ void SoundDevicesPowerOn(uint16_t soundBlasterPort) { gBlasterPort = soundBlaste
 
 uint16_t SoundBlasterPort() {
     uint16_t port = gBlasterPort;
-    bool answers = port >= kFirstBlasterPort && port <= kLastBlasterPort &&
-                   (port - kFirstBlasterPort) % kBlasterPortStep == 0;
+    bool answers =
+        port >= kFirstBlasterPort && port <= kLastBlasterPort && (port - kFirstBlasterPort) % kBlasterPortStep == 0;
     return answers ? port : 0;
 }
 

@@ -5,6 +5,6 @@
 #include <cstdint>
 #include "pc/memory.h"
 
-uint16_t SoundBlasterPort();        // 0 when none answers at 210h..260h
-uint16_t PrinterPort(int lpt);      // lpt 1..kBiosPrinterSlots; 0 when not listed
+uint16_t SoundBlasterPort();           // 0 when none answers at 210h..260h
+uint16_t PrinterPort(int lpt);         // lpt 1..kBiosPrinterSlots; 0 when not listed
 bool PrinterLoopBackPasses(int lpt);   // the stereo-on-1 test; never on this PC

@@ -23,8 +23,7 @@ constexpr uint8_t kGreyLevels[kGreys] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36
 struct Wheel {
     uint8_t high, low;
 };
-constexpr Wheel kWheels[] = {{63, 0},  {63, 31}, {63, 45}, {28, 0}, {28, 14},
-                             {28, 20}, {16, 0},  {16, 8},  {16, 11}};
+constexpr Wheel kWheels[] = {{63, 0}, {63, 31}, {63, 45}, {28, 0}, {28, 14}, {28, 20}, {16, 0}, {16, 8}, {16, 11}};
 
 static void EgaColour(int index, uint8_t* rgb) {
     uint8_t bright = (index & 8) ? kEgaLow : 0;

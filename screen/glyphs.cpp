@@ -87,6 +87,4 @@ static void PaintLine(int16_t row, std::string_view text, LineInk ink) {
 
 void DrawTextLine(int16_t row, std::string_view text) { PaintLine(row, text, LineInk::Glyph); }
 
-void EraseTextLine(int16_t row, std::string_view text) {
-    PaintLine(row, text, LineInk::Backdrop);
-}
+void EraseTextLine(int16_t row, std::string_view text) { PaintLine(row, text, LineInk::Backdrop); }

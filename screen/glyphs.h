@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-constexpr int kGlyphCount = 57;      // numbered 1..57
+constexpr int kGlyphCount = 57;   // numbered 1..57
 constexpr int kGlyphWidth = 16;
 constexpr int kGlyphHeight = 18;
 constexpr int kGlyphBytes = kGlyphWidth * kGlyphHeight;   // column by column: 18*x + y

@@ -12,12 +12,12 @@
 #include "screen/video_testing.h"
 
 // Interrupt 10h functions.
-constexpr uint16_t kSetDacBlock = 0x1012;          // AX: load CX registers from BX on
+constexpr uint16_t kSetDacBlock = 0x1012;   // AX: load CX registers from BX on
 constexpr uint16_t kReadDisplayCombination = 0x1A00;
-constexpr uint8_t kDisplayCombinationDone = 0x1A;  // AL after 1A00h on a VGA
-constexpr uint8_t kAlternateSelect = 0x12;         // AH, with BL = kEgaInformation
-constexpr uint8_t kEgaInformation = 0x10;          // BL; comes back unchanged without an EGA
-constexpr uint8_t kSetMode = 0x00;                 // AH, mode in AL
+constexpr uint8_t kDisplayCombinationDone = 0x1A;   // AL after 1A00h on a VGA
+constexpr uint8_t kAlternateSelect = 0x12;          // AH, with BL = kEgaInformation
+constexpr uint8_t kEgaInformation = 0x10;           // BL; comes back unchanged without an EGA
+constexpr uint8_t kSetMode = 0x00;                  // AH, mode in AL
 
 // Bit 7 of the BIOS mode byte: the last mode set kept the screen's memory.
 constexpr uint8_t kModeKeptMemory = 0x80;

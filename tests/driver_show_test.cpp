@@ -235,4 +235,4 @@ TEST(Show, EarlyKeyStillGivesTheWholeFadeInAndOnePass) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -47,7 +47,8 @@ TextScreen ScreenOf(const FrameImage& image) {
 // Lines as written, each row filled out with blanks to the full width.
 std::vector<std::string> Rows(std::vector<std::string_view> lines) {
     std::vector<std::string> rows;
-    for (std::string_view line : lines) rows.push_back(std::string(line) + std::string(kTextColumns - line.size(), ' '));
+    for (std::string_view line : lines)
+        rows.push_back(std::string(line) + std::string(kTextColumns - line.size(), ' '));
     rows.resize(kTextRows, std::string(kTextColumns, ' '));
     return rows;
 }
@@ -176,7 +177,7 @@ TEST(SoundMenu, TypedRateKeepsTheLowSixteenBits) {
         uint16_t rate;
     };
     const Case cases[] = {
-        {"44000\r", 44000}, {"  +20\r", 20}, {"HELLO\r", 0},  {"12AB\r", 0},
+        {"44000\r", 44000}, {"  +20\r", 20},   {"HELLO\r", 0}, {"12AB\r", 0},
         {"-1\r", 65535},    {"70000\r", 4464}, {"$FF\r", 255}, {"99999999999\r", 0},
     };
     for (const Case& c : cases) {
@@ -272,4 +273,4 @@ TEST(ModuleName, OnlyASingleArgumentNamesTheModule) {
     }
 }
 
-}  // namespace
+}   // namespace

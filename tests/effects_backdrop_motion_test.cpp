@@ -26,9 +26,9 @@ Palette DistinctPalette() {
 // The backdrop's own floor and sky: set 0 red, set 1 yellow, the blue band.
 const Rgb kRed{59, 0, 0};
 const Rgb kYellow{63, 49, 0};
-const Rgb kSkyBand[15] = {{0, 0, 28}, {0, 0, 36}, {0, 0, 45}, {0, 0, 54}, {0, 0, 63},
+const Rgb kSkyBand[15] = {{0, 0, 28},  {0, 0, 36},  {0, 0, 45},  {0, 0, 54},  {0, 0, 63},
                           {0, 13, 63}, {0, 27, 63}, {0, 41, 63}, {0, 27, 63}, {0, 13, 63},
-                          {0, 0, 63}, {0, 0, 54}, {0, 0, 45}, {0, 0, 36}, {0, 0, 28}};
+                          {0, 0, 63},  {0, 0, 54},  {0, 0, 45},  {0, 0, 36},  {0, 0, 28}};
 
 Palette BackdropLikePalette() {
     Palette palette{};
@@ -270,4 +270,4 @@ TEST_F(BackdropMotion, OnlyTravelStrictlyAboveTwentyShifts) {
     }
 }
 
-}  // namespace
+}   // namespace

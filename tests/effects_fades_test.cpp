@@ -73,7 +73,8 @@ TEST(FadeIn, FiveFramesFromFortyBelowToTheWorkPalette) {
         }
         const uint8_t offset = uint8_t(40 - 10 * i);
         EXPECT_EQ(EntryOf(load.rgb.data(), kProbeEntry),
-                  (Rgb{uint8_t(63 - offset), uint8_t(25 > offset ? 25 - offset : 0), uint8_t(10 > offset ? 10 - offset : 0)}));
+                  (Rgb{uint8_t(63 - offset), uint8_t(25 > offset ? 25 - offset : 0),
+                       uint8_t(10 > offset ? 10 - offset : 0)}));
         EXPECT_EQ(CountOf(load, 16, 65, {uint8_t(59 - offset), 0, 0}), 25);
         EXPECT_EQ(CountOf(load, 16, 65, {uint8_t(63 - offset), uint8_t(49 - offset), 0}), 25);
     }
@@ -113,4 +114,4 @@ TEST(FadeOut, FourFramesEachTenLower) {
     EXPECT_TRUE(std::equal(record.loads[3].rgb.begin(), record.loads[3].rgb.end(), WorkPalette.begin()));
 }
 
-}  // namespace
+}   // namespace

@@ -150,4 +150,4 @@ TEST(ChangePage, EachOfTheTwelveUploadsFollowsItsOwnStep) {
     }
 }
 
-}  // namespace
+}   // namespace

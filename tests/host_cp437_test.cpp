@@ -12,8 +12,8 @@ TEST(Cp437, KnownBytesPrintAsTheirCharacters) {
     } cases[] = {
         {"KRET\xADX Intro", "KRET\xC2\xA1X Intro"},   // the menu's title
         {"Intro by: Jalvin", "Intro by: Jalvin"},
-        {std::string("\x00\xFF", 2), "  "},              // blanks on the screen
-        {"\x01\x7F", "\xE2\x98\xBA\xE2\x8C\x82"},        // smiley, house
+        {std::string("\x00\xFF", 2), "  "},         // blanks on the screen
+        {"\x01\x7F", "\xE2\x98\xBA\xE2\x8C\x82"},   // smiley, house
         {"\xB0\xDB\xE1\xFE", "\xE2\x96\x91\xE2\x96\x88\xC3\x9F\xE2\x96\xA0"},
         {"\x80\x9B\xEC", "\xC3\x87\xC2\xA2\xE2\x88\x9E"},
     };
@@ -32,4 +32,4 @@ TEST(Cp437, EveryShowingByteHasItsOwnCharacterAndBack) {
     EXPECT_EQ(Cp437FromUnicode(U'\u20AC'), std::nullopt);
 }
 
-}  // namespace
+}   // namespace

@@ -20,4 +20,4 @@ TEST(EndSignals, EachWatchedSignalIsNotedAndTakenOnce) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
 }
 
-}  // namespace
+}   // namespace

@@ -22,7 +22,8 @@ TEST(FrameImage, CopyTakesTheBytesTheModeShowsIntoTheOldBuffers) {
     const struct {
         uint8_t mode;
         size_t bytes;
-    } cases[] = {{kModeText80, kTextScreenBytes}, {kModeGraphics256, kFrameBufferBytes}, {kModeMonoText, kTextScreenBytes}};
+    } cases[] = {
+        {kModeText80, kTextScreenBytes}, {kModeGraphics256, kFrameBufferBytes}, {kModeMonoText, kTextScreenBytes}};
     int64_t number = 10;
     for (const auto& c : cases) {
         CopyShownFrame(ShownFrame{number, c.mode, memory.data(), dac.data(), 24, 79}, out);
@@ -37,7 +38,8 @@ TEST(FrameImage, CopyTakesTheBytesTheModeShowsIntoTheOldBuffers) {
 }
 
 TEST(FrameImage, TheTextCursorBlinksEightFramesOnEightOff) {
-    const std::pair<int64_t, bool> cases[] = {{0, true}, {7, true}, {8, false}, {15, false}, {16, true}, {1607, true}, {1608, false}};
+    const std::pair<int64_t, bool> cases[] = {{0, true},  {7, true},    {8, false},   {15, false},
+                                              {16, true}, {1607, true}, {1608, false}};
     for (uint8_t mode : {kModeText80, kModeMonoText}) {
         for (auto [number, lit] : cases) {
             EXPECT_EQ(TextCursorLit(Frame(number, mode)), lit) << "mode " << int(mode) << ", frame " << number;
@@ -62,7 +64,12 @@ TEST(FrameImage, SamePictureWhenNothingVisibleChanged) {
         {"text: one DAC component", kModeText80, [](FrameImage& f) { f.dac[767] ^= 1; }, false},
         {"text: shown in the other text mode", kModeText80, [](FrameImage& f) { f.mode = kModeMonoText; }, false},
         {"13h: the cursor moved and blinked", kModeGraphics256,
-         [](FrameImage& f) { f.number += 8; ++f.cursorRow; ++f.cursorColumn; }, true},
+         [](FrameImage& f) {
+             f.number += 8;
+             ++f.cursorRow;
+             ++f.cursorColumn;
+         },
+         true},
         {"13h: the first pixel", kModeGraphics256, [](FrameImage& f) { f.memory[0] ^= 1; }, false},
         {"13h: one DAC component", kModeGraphics256, [](FrameImage& f) { f.dac[0] ^= 1; }, false},
     };
@@ -75,4 +82,4 @@ TEST(FrameImage, SamePictureWhenNothingVisibleChanged) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -54,9 +54,9 @@ TEST(Picture, GraphicsPixelsGoThroughTheDacWidenedToEightBits) {
     int previous = -1;
     for (int c = 0; c < 64; ++c) {
         const Colour pixel = PixelAt(image, c, 0);
-        EXPECT_GT(pixel[0], previous) << "6-bit " << c;   // every step shows
-        EXPECT_EQ(pixel[0] >> 2, c);                        // the top six bits are the value
-        EXPECT_EQ(pixel[1], PixelAt(image, 63 - c, 0)[0]);  // each component alike
+        EXPECT_GT(pixel[0], previous) << "6-bit " << c;      // every step shows
+        EXPECT_EQ(pixel[0] >> 2, c);                         // the top six bits are the value
+        EXPECT_EQ(pixel[1], PixelAt(image, 63 - c, 0)[0]);   // each component alike
         previous = pixel[0];
     }
     // Row-major: byte 320 is the first pixel of the second row.
@@ -103,7 +103,7 @@ TEST(Picture, TextAttributesUseTheSixteenTextColours) {
         {0x4E, {0xFF, 0xFF, 0x55}, {0xAA, 0, 0}},
         {0x26, {0xAA, 0x55, 0x00}, {0, 0xAA, 0}},   // brown, not dark yellow
         {0x78, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA}},
-        {0x8F, {0xFF, 0xFF, 0xFF}, {0, 0, 0}},      // bit 7 blinks; the background stays black
+        {0x8F, {0xFF, 0xFF, 0xFF}, {0, 0, 0}},   // bit 7 blinks; the background stays black
     };
     const std::vector<uint8_t> dac(kDacBytes, 0);
     for (const Case& c : cases) {
@@ -350,4 +350,4 @@ TEST(Picture, AFailedWriteSaysWhyAndLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_empty(dir / "taken.png"));
 }
 
-}  // namespace
+}   // namespace

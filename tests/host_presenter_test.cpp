@@ -14,11 +14,11 @@ constexpr double kSeconds = 60;
 struct Rate {
     double displayHz;   // kRefreshOnPicture: variable refresh
     Pacing pacing;
-    double frameHz;            // the CRT's rate under the plan
-    double droppedPerSecond;   // frames never shown
-    double repeatedPerSecond;  // refreshes that show the frame of the one before
-    int longestDrop;           // most frames dropped in a row
-    int longestHold;           // most refreshes that show one frame
+    double frameHz;             // the CRT's rate under the plan
+    double droppedPerSecond;    // frames never shown
+    double repeatedPerSecond;   // refreshes that show the frame of the one before
+    int longestDrop;            // most frames dropped in a row
+    int longestHold;            // most refreshes that show one frame
 };
 
 // Drops are C - R a second below the VGA's rate C, repeats R - C above it.
@@ -126,8 +126,8 @@ TEST(Presenter, PacingWords) {
         bool valid;
         Pacing pacing;
     };
-    const Case cases[] = {{nullptr, true, Pacing::Exact},   {"", true, Pacing::Exact},
-                          {"exact", true, Pacing::Exact},   {"display", true, Pacing::Display},
+    const Case cases[] = {{nullptr, true, Pacing::Exact},    {"", true, Pacing::Exact},
+                          {"exact", true, Pacing::Exact},    {"display", true, Pacing::Display},
                           {"Display", false, Pacing::Exact}, {"exact ", false, Pacing::Exact},
                           {"vsync", false, Pacing::Exact}};
     for (const Case& c : cases) {
@@ -139,4 +139,4 @@ TEST(Presenter, PacingWords) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -17,9 +17,9 @@ TEST(TemporaryName, HiddenBesideItsFileWithItsExtension) {
         {"a.mp4", "partial", ".a.mp4.partial-" + pid + "-", ".mp4"},
         {"out/frames/frame-000001.png", "partial", "out/frames/.frame-000001.png.partial-" + pid + "-", ".png"},
         {"/srv/x.d/v.webm", "pictures", "/srv/x.d/.v.webm.pictures-" + pid + "-", ".webm"},
-        {"trace", "partial", ".trace.partial-" + pid + "-", ""},          // no extension
+        {"trace", "partial", ".trace.partial-" + pid + "-", ""},               // no extension
         {"dir.d/trace", "partial", "dir.d/.trace.partial-" + pid + "-", ""},   // a dot in the folder only
-        {".hidden", "partial", "..hidden.partial-" + pid + "-", ""},      // a leading dot is no extension
+        {".hidden", "partial", "..hidden.partial-" + pid + "-", ""},           // a leading dot is no extension
     };
     for (const auto& c : cases) {
         const std::string name = TemporaryNameFor(c.path, c.tag);
@@ -36,4 +36,4 @@ TEST(TemporaryName, EveryNameIsNew) {
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(names.insert(TemporaryNameFor("d/a.png", "partial")).second) << i;
 }
 
-}  // namespace
+}   // namespace

@@ -33,4 +33,4 @@ TEST(TextScreen, LinesArePrintedAsUtf8UnlessTheScreenShowsMode13h) {
     EXPECT_EQ(Printed(lines), "");
 }
 
-}  // namespace
+}   // namespace

@@ -12,16 +12,16 @@ struct TextCase {
 
 TEST(TypedText, BecomesCharacterKeys) {
     const TextCase cases[] = {
-        {"+", {{0x0D, '+'}}},    // also what the keypad's + types
+        {"+", {{0x0D, '+'}}},   // also what the keypad's + types
         {"a", {{0x1E, 'a'}}},
         {"A", {{0x1E, 'A'}}},
         {" ", {{0x39, ' '}}},
         {"12", {{0x02, '1'}, {0x03, '2'}}},
-        {"\xC3\xA4", {{0, 0x84}}},      // a-umlaut, as code page 437 has it
-        {"\xC2\xA1", {{0, 0xAD}}},      // inverted exclamation mark
-        {"\xE2\x82\xAC", {}},           // the euro sign: not in code page 437
-        {"\xF0\x9F\x98\x80", {}},       // outside the Basic Multilingual Plane
-        {"\xC3", {}},                   // a broken sequence
+        {"\xC3\xA4", {{0, 0x84}}},   // a-umlaut, as code page 437 has it
+        {"\xC2\xA1", {{0, 0xAD}}},   // inverted exclamation mark
+        {"\xE2\x82\xAC", {}},        // the euro sign: not in code page 437
+        {"\xF0\x9F\x98\x80", {}},    // outside the Basic Multilingual Plane
+        {"\xC3", {}},                // a broken sequence
     };
     for (const TextCase& c : cases) {
         const std::vector<Key> keys = KeysForText(c.text);
@@ -33,4 +33,4 @@ TEST(TypedText, BecomesCharacterKeys) {
     }
 }
 
-}  // namespace
+}   // namespace

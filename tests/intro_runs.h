@@ -2,10 +2,10 @@
 // program with the player's counts starting from the run, and the interrupt flag as it
 // stood at the start of each shown frame.
 #pragma once
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <utility>
 #include <vector>
-#include <gtest/gtest.h>
 #include "driver/intro.h"
 #include "host/headless_run.h"
 #include "music/player_testing.h"
@@ -42,4 +42,4 @@ inline bool InterruptsAt(int64_t frame) {
     return false;
 }
 
-}  // namespace intro_runs
+}   // namespace intro_runs

@@ -49,4 +49,4 @@ constexpr std::string_view kPages[10][6] = {
     {"", "BYE BYE", "------", "PRESS ANY", "KEY", ""},
 };
 
-}  // namespace intro_texts
+}   // namespace intro_texts

@@ -23,4 +23,4 @@ TEST(MusicAsset, ComposerWritesTheCommittedModule) {
     EXPECT_LT(committed.size(), 200u * 1024);
 }
 
-}  // namespace
+}   // namespace

@@ -62,4 +62,4 @@ TEST(MusicDevicesPure, UndetectedPlaysTheSpeaker) {
     EXPECT_EQ(DeviceToUse(7, FittedDevices{}), 0) << "an empty table ends the search";
 }
 
-}  // namespace
+}   // namespace

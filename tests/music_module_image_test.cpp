@@ -12,16 +12,17 @@ namespace {
 TEST(MusicModuleImage, SizeCountsPatternsToTheHighestOrderAndSampleWords) {
     std::vector<uint8_t> module = TinyModule({}, 1);
     EXPECT_EQ(ModuleImageBytes(module.data()), kHeader + kPattern + kSquareBytes);
-    module[kOrdersAt + 127] = 5;   // beyond the song's length still counts
+    module[kOrdersAt + 127] = 5;               // beyond the song's length still counts
     module[kSampleAt + 30 * 30 + 22] = 0x01;   // sample 31: 256 words more
     EXPECT_EQ(ModuleImageBytes(module.data()), kHeader + 6 * kPattern + kSquareBytes + 512);
     std::memset(&module[kOrdersAt], 0xFF, 128);
-    for (int s = 0; s < 31; ++s) module[kSampleAt + size_t(s) * 30 + 22] = 0xFF, module[kSampleAt + size_t(s) * 30 + 23] = 0xFF;
+    for (int s = 0; s < 31; ++s)
+        module[kSampleAt + size_t(s) * 30 + 22] = 0xFF, module[kSampleAt + size_t(s) * 30 + 23] = 0xFF;
     EXPECT_EQ(ModuleImageBytes(module.data()), kHeader + 256 * kPattern + 31 * 2 * 65535u);
 }
 
 struct Patch {
-    uint8_t effect, parameter;     // as written
+    uint8_t effect, parameter;           // as written
     uint8_t skipEffect, skipParameter;   // with volume slides skipped
 };
 
@@ -66,4 +67,4 @@ TEST(MusicModuleImage, SignatureKnownAndRestartAtTheFirstOrder) {
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), module.end() - kSquareBytes)) << "samples untouched";
 }
 
-}  // namespace
+}   // namespace

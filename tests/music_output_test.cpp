@@ -98,8 +98,8 @@ TEST_F(MusicOutput, RateBroughtIntoTheLibrarysRange) {
         uint16_t asked;
         uint32_t played;
     };
-    for (RateCase c : {RateCase{0, 4000}, RateCase{1, 4000}, RateCase{4000, 4000}, RateCase{44000, 44000},
-                       RateCase{65535, 49170}}) {
+    for (RateCase c :
+         {RateCase{0, 4000}, RateCase{1, 4000}, RateCase{4000, 4000}, RateCase{44000, 44000}, RateCase{65535, 49170}}) {
         testing::internal::CaptureStderr();
         ASSERT_EQ(Start(path, kDeviceSpeaker, c.asked), kStatusPlaying) << c.asked;
         std::string said = testing::internal::GetCapturedStderr();
@@ -133,9 +133,9 @@ TEST_F(MusicOutput, IntroModuleOnEveryDevice) {
     const char* wavDir = std::getenv("KX_MUSIC_WAV_DIR");
     double seconds = wavDir ? 60.0 : 8.0;
     const DeviceRender renders[] = {
-        {kDeviceSpeaker, 10000, 119}, {kDeviceSpeaker, 20000, 59}, {kDeviceSpeaker, 44000, 27},
-        {kDeviceSoundBlaster, 20000, 256}, {kDeviceSoundBlaster, 10000, 256},
-        {kDeviceDacLpt1, 10000, 256}, {kDeviceDisneyLpt1, 10000, 256},
+        {kDeviceSpeaker, 10000, 119},      {kDeviceSpeaker, 20000, 59},       {kDeviceSpeaker, 44000, 27},
+        {kDeviceSoundBlaster, 20000, 256}, {kDeviceSoundBlaster, 10000, 256}, {kDeviceDacLpt1, 10000, 256},
+        {kDeviceDisneyLpt1, 10000, 256},
     };
     for (const DeviceRender& r : renders) {
         ASSERT_EQ(Start(IntroModule(), r.device, r.rate), kStatusPlaying);
@@ -145,7 +145,9 @@ TEST_F(MusicOutput, IntroModuleOnEveryDevice) {
         EXPECT_GT(Rms(samples), 3000.0) << what;
         EXPECT_LE(DistinctValues(samples), r.maxLevels) << what;
         EXPECT_GT(DistinctValues(samples), r.maxLevels / 2) << what << ": the mix uses the device's range";
-        if (wavDir) WriteWav(fs::path(wavDir) / ("kre_" + std::to_string(r.device) + "_" + std::to_string(r.rate) + ".wav"), samples, r.rate);
+        if (wavDir)
+            WriteWav(fs::path(wavDir) / ("kre_" + std::to_string(r.device) + "_" + std::to_string(r.rate) + ".wav"),
+                     samples, r.rate);
         StopMusic();
     }
 }
@@ -160,4 +162,4 @@ TEST(MusicQuantise, EvenlySpacedLevelsWithSilenceAmongThem) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -174,4 +174,4 @@ TEST_F(MusicPlayer, PowerOnUnderPlayingMusic) {
     EXPECT_EQ(PlayingDevice(), NoSound);
 }
 
-}  // namespace
+}   // namespace

@@ -89,4 +89,4 @@ protected:
     const std::filesystem::path dir_ = scratch_.path();
 };
 
-}  // namespace music_test
+}   // namespace music_test

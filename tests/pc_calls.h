@@ -27,8 +27,7 @@ inline void LoadDac(int first, int count, const uint8_t* rgb) {
 
 // As the intro paces itself: read the input status until the retrace bit is set.
 inline void WaitRetrace() {
-    while ((PortIn(kPortInputStatus) & kStatusRetrace) == 0) {
-    }
+    while ((PortIn(kPortInputStatus) & kStatusRetrace) == 0) {}
 }
 
 // Interrupt 16h AH=00h: waits for a key.

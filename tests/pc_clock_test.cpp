@@ -9,9 +9,9 @@
 #include "host/headless_run.h"
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
+#include "pc/input_status.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
-#include "pc/input_status.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
 #include "tests/pc_calls.h"
@@ -118,9 +118,9 @@ TEST(CrtClock, RetraceThatEndedDuringAnotherWaitIsNotReported) {
 TEST(CrtClock, VirtualWaitShowsEveryFrameStartItPassesOnce) {
     HeadlessRun run;
     RunRecord record = RunHeadless(run, [](int, const char* const*) {
-        ClockWaitUntil(3 * kFrame);        // ends on a frame start
-        ClockWaitUntil(3 * kFrame);        // no time passes
-        ClockWaitUntil(kFrame);            // time does not go back
+        ClockWaitUntil(3 * kFrame);   // ends on a frame start
+        ClockWaitUntil(3 * kFrame);   // no time passes
+        ClockWaitUntil(kFrame);       // time does not go back
         ClockWaitUntil(6 * kFrame + 5);
         return ClockDots() == 6 * kFrame + 5 ? 0 : 1;
     });
@@ -190,4 +190,4 @@ TEST(CrtClockRealTime, HaltRequestFromAnotherThreadEndsASleepingWait) {
     EXPECT_EQ(code, 4);
 }
 
-}  // namespace
+}   // namespace

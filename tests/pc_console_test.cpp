@@ -166,4 +166,4 @@ TEST(ConsoleReadInteger, WaitsOnWhileOnlyEmptyLinesCome) {
     EXPECT_THROW(ConsoleReadInteger(), MachineHalted) << "the script ran out: it was still waiting";
 }
 
-}  // namespace
+}   // namespace

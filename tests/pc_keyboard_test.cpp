@@ -22,9 +22,9 @@ TEST(KeyForChar, GivesTheUsLayoutScanCode) {
         char c;
         uint8_t scan;
     };
-    const Case cases[] = {{'a', 0x1E}, {'A', 0x1E}, {'z', 0x2C}, {'m', 0x32}, {'1', 0x02}, {'!', 0x02},
-                          {'0', 0x0B}, {')', 0x0B}, {'+', 0x0D}, {'=', 0x0D}, {'-', 0x0C}, {'_', 0x0C},
-                          {' ', 0x39}, {';', 0x27}, {':', 0x27}, {'D', 0x20}, {'$', 0x05}, {'@', 0x03},
+    const Case cases[] = {{'a', 0x1E}, {'A', 0x1E}, {'z', 0x2C}, {'m', 0x32},  {'1', 0x02}, {'!', 0x02},
+                          {'0', 0x0B}, {')', 0x0B}, {'+', 0x0D}, {'=', 0x0D},  {'-', 0x0C}, {'_', 0x0C},
+                          {' ', 0x39}, {';', 0x27}, {':', 0x27}, {'D', 0x20},  {'$', 0x05}, {'@', 0x03},
                           {'/', 0x35}, {'?', 0x35}, {'~', 0x29}, {'\\', 0x2B}, {'{', 0x1A}, {'"', 0x28}};
     for (const Case& c : cases) {
         Key key = KeyForChar(c.c);
@@ -132,4 +132,4 @@ TEST(Int16RealTime, HaltRequestEndsTheWaitForAKey) {
     host.join();
 }
 
-}  // namespace
+}   // namespace

@@ -18,7 +18,10 @@ TEST(Machine, PowerOnListsThePrinterPortsInTheBiosDataArea) {
         uint16_t lpt1, lpt2, lpt3;
     };
     const Case cases[] = {
-        {0, 0, 0, 0}, {1, 0x378, 0, 0}, {2, 0x378, 0x278, 0}, {3, 0x378, 0x278, 0x3BC},
+        {0, 0, 0, 0},
+        {1, 0x378, 0, 0},
+        {2, 0x378, 0x278, 0},
+        {3, 0x378, 0x278, 0x3BC},
     };
     for (const Case& c : cases) {
         MachineSettings settings;
@@ -74,8 +77,8 @@ TEST(Memory, AddressesWrapAtOneMebibyteAndWordsAreLittleEndian) {
 
 TEST(Ports, UnansweredPortsReadFFh) {
     MachineReset(MachineSettings{});
-    for (uint16_t port : {0x0000, 0x0020, 0x0060, 0x0061, 0x0201, 0x0220, 0x0378, 0x03B8, 0x03BF, 0x03C9,
-                          0x03D4, 0xFFFF}) {
+    for (uint16_t port :
+         {0x0000, 0x0020, 0x0060, 0x0061, 0x0201, 0x0220, 0x0378, 0x03B8, 0x03BF, 0x03C9, 0x03D4, 0xFFFF}) {
         PortOut(port, 0x00);
         EXPECT_EQ(PortIn(port), 0xFF) << std::hex << port;
     }
@@ -129,4 +132,4 @@ TEST(Heap, PowerOnEmptiesIt) {
     EXPECT_NE(HeapTake(100), nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -131,4 +131,4 @@ TEST(SoundLine, RendererIsNeverCalledAfterStopReturns) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -34,9 +34,7 @@ void SolidGlyphs() {
 }
 
 // A see-through pattern whose values differ per glyph, column and row, 255 among them.
-uint8_t PatternPixel(int glyph, int x, int y) {
-    return (x + 2 * y) % 5 == 0 ? 0 : uint8_t(glyph * 41 + x * 16 + y);
-}
+uint8_t PatternPixel(int glyph, int x, int y) { return (x + 2 * y) % 5 == 0 ? 0 : uint8_t(glyph * 41 + x * 16 + y); }
 void PatternGlyphs() {
     for (int n = 1; n <= kGlyphCount; ++n) {
         for (int x = 0; x < 16; ++x) {
@@ -49,8 +47,8 @@ void PatternGlyphs() {
 std::string FirstDifference(const Image& got, const Image& want) {
     for (int o = 0; o < kFrameBytes; ++o) {
         if (got[o] != want[o]) {
-            return std::to_string(o % kWidth) + "," + std::to_string(o / kWidth) + ": " +
-                   std::to_string(got[o]) + " vs " + std::to_string(want[o]);
+            return std::to_string(o % kWidth) + "," + std::to_string(o / kWidth) + ": " + std::to_string(got[o]) +
+                   " vs " + std::to_string(want[o]);
         }
     }
     return "";
@@ -67,17 +65,15 @@ TEST(GlyphNumber, MapsExactlyTheCharactersWithGlyphs) {
         int glyph;
     };
     std::vector<Pair> table = {
-        {'*', 39}, {'"', 40}, {'!', 41}, {'$', 42}, {':', 43}, {'.', 44},
-        {',', 45}, {'\\', 46}, {'?', 47}, {'-', 48}, {'+', 49}, {'=', 50},
-        {'[', 51}, {']', 52}, {'%', 53}, {'(', 54}, {')', 55},
+        {'*', 39}, {'"', 40}, {'!', 41}, {'$', 42}, {':', 43}, {'.', 44}, {',', 45}, {'\\', 46}, {'?', 47},
+        {'-', 48}, {'+', 49}, {'=', 50}, {'[', 51}, {']', 52}, {'%', 53}, {'(', 54}, {')', 55},
     };
     for (int i = 0; i < 26; ++i) table.push_back({char('A' + i), 1 + i});
     for (int i = 0; i < 10; ++i) table.push_back({char('0' + i), 29 + i});
 
     for (int code = 0; code < 256; ++code) {
         char c = char(code);
-        auto listed = std::find_if(table.begin(), table.end(),
-                                   [c](const Pair& p) { return p.c == c; });
+        auto listed = std::find_if(table.begin(), table.end(), [c](const Pair& p) { return p.c == c; });
         int want = listed == table.end() ? 0 : listed->glyph;
         EXPECT_EQ(GlyphNumber(c), want) << "character code " << code;
     }
@@ -88,8 +84,7 @@ TEST(LineLeft, NineColumnsPerCharacterLeftOf174) {
         int length;
         int16_t left;
     };
-    const Case cases[] = {{0, 174}, {1, 165}, {7, 111}, {8, 102}, {14, 48},
-                          {17, 21}, {19, 3},  {20, -6}, {255, -2121}};
+    const Case cases[] = {{0, 174}, {1, 165}, {7, 111}, {8, 102}, {14, 48}, {17, 21}, {19, 3}, {20, -6}, {255, -2121}};
     for (const Case& c : cases) EXPECT_EQ(LineLeft(c.length), c.left) << "length " << c.length;
 }
 
@@ -122,8 +117,7 @@ TEST_F(GlyphLines, BandTwoStartsAtRow38) {
     struct Case {
         int glyph, firstRow, lastRow;
     };
-    const Case cases[] = {{1, 1, 18}, {19, 1, 18}, {20, 19, 36}, {38, 19, 36},
-                          {39, 38, 55}, {57, 38, 55}};
+    const Case cases[] = {{1, 1, 18}, {19, 1, 18}, {20, 19, 36}, {38, 19, 36}, {39, 38, 55}, {57, 38, 55}};
     for (const Case& c : cases) {
         EXPECT_EQ(GlyphPixel(c.glyph, 0, 0), c.firstRow) << "glyph " << c.glyph;
         EXPECT_EQ(GlyphPixel(c.glyph, 15, 17), c.lastRow) << "glyph " << c.glyph;
@@ -192,8 +186,7 @@ TEST_F(GlyphLines, GlyphsWithoutACharacterAreNeverDrawn) {
     for (int code = 0; code < 256; ++code) {
         DrawTextLine(90, std::string(1, char(code)));
         const uint8_t* frame = FrameBuffer();
-        ASSERT_EQ(std::find(frame, frame + kFrameBytes, kMark), frame + kFrameBytes)
-            << "character code " << code;
+        ASSERT_EQ(std::find(frame, frame + kFrameBytes, kMark), frame + kFrameBytes) << "character code " << code;
     }
 }
 
@@ -216,11 +209,16 @@ struct ClipCase {
 };
 
 const ClipCase kClipCases[] = {
-    {"25 characters", 73, 25},         {"row -5", -5, 14},
-    {"row 190", 190, 14},              {"row -17, one row shows", -17, 14},
-    {"row -18, nothing shows", -18, 14}, {"row 199, one row shows", 199, 14},
-    {"row 200, nothing shows", 200, 14}, {"40 characters at the top", 0, 40},
-    {"row -32768", -32768, 19},        {"row 32767", 32767, 19},
+    {"25 characters", 73, 25},
+    {"row -5", -5, 14},
+    {"row 190", 190, 14},
+    {"row -17, one row shows", -17, 14},
+    {"row -18, nothing shows", -18, 14},
+    {"row 199, one row shows", 199, 14},
+    {"row 200, nothing shows", 200, 14},
+    {"40 characters at the top", 0, 40},
+    {"row -32768", -32768, 19},
+    {"row 32767", 32767, 19},
     {"255 characters at the bottom", 185, 255},
 };
 
@@ -316,8 +314,7 @@ TEST_F(GlyphLines, PageOfTheRealFontDrawsAndErasesWithoutATrace) {
     LoadFrame(Backdrop);
     const Image backdrop(Backdrop, Backdrop + kFrameBytes);
     const std::string page[] = {
-        "ABCDEFGHIJKLMNOPQRS", "TUVWXYZ0123456789", "*\"!$:.,\\?-+=[]%()",
-        "  1994  ", "KRETOX", "[\"-\"]",
+        "ABCDEFGHIJKLMNOPQRS", "TUVWXYZ0123456789", "*\"!$:.,\\?-+=[]%()", "  1994  ", "KRETOX", "[\"-\"]",
     };
     const int16_t rows[] = {73, 93, 113, 133, 153, 173};
 
@@ -333,4 +330,4 @@ TEST_F(GlyphLines, PageOfTheRealFontDrawsAndErasesWithoutATrace) {
     EXPECT_EQ(FirstDifference(FrameCopy(), backdrop), "");
 }
 
-}  // namespace
+}   // namespace

@@ -44,8 +44,7 @@ int CellRow(int i) { return (i - 16) % 25 / 5; }
 int CellColumn(int i) { return (i - 16) % 5; }
 
 std::string Where(int x, int y) {
-    return "column " + std::to_string(x) + ", row " + std::to_string(y) + ": index " +
-           std::to_string(At(x, y));
+    return "column " + std::to_string(x) + ", row " + std::to_string(y) + ": index " + std::to_string(At(x, y));
 }
 
 // The sky as the tile rule has it: grid lines 0, tiles 80 + tile row + triangle wave.
@@ -152,9 +151,8 @@ TEST(BackdropRegions, FloorAndSkyIndicesStayInTheirRows) {
 TEST(Pictures, NeitherHoldsIndex255) {
     for (const uint8_t* picture : {Backdrop, FontSheet}) {
         const uint8_t* end = picture + kPictureBytes;
-        EXPECT_EQ(std::find(picture, end, 255), end)
-            << (picture == Backdrop ? "backdrop" : "font sheet") << " at offset "
-            << std::find(picture, end, 255) - picture;
+        EXPECT_EQ(std::find(picture, end, 255), end) << (picture == Backdrop ? "backdrop" : "font sheet")
+                                                     << " at offset " << std::find(picture, end, 255) - picture;
     }
 }
 
@@ -172,10 +170,9 @@ std::vector<int> CellRowsOfTheFloor() {
 }
 
 TEST(BackdropFloor, CellRowBandsBeginAtTheStoredRowsAndCountUpModuloFive) {
-    const std::vector<int> kStarts = {62,  64,  65,  66,  68,  69,  70,  72,  73,  75,
-                                      76,  78,  80,  81,  83,  85,  87,  90,  92,  94,
-                                      97,  100, 103, 106, 109, 112, 116, 120, 124, 129,
-                                      134, 139, 145, 151, 158, 165, 174, 183, 193};
+    const std::vector<int> kStarts = {62,  64,  65,  66,  68,  69,  70,  72,  73,  75,  76,  78,  80,
+                                      81,  83,  85,  87,  90,  92,  94,  97,  100, 103, 106, 109, 112,
+                                      116, 120, 124, 129, 134, 139, 145, 151, 158, 165, 174, 183, 193};
     std::vector<int> rows = CellRowsOfTheFloor();
     std::vector<int> starts;
     for (int y = kFloorFirstRow; y < kH; ++y) {
@@ -194,8 +191,7 @@ TEST(BackdropFloor, AlongARowTheCellColumnsCountUpAndTheSetsAlternate) {
             int a = At(x - 1, y), b = At(x, y);
             if (a == b) continue;
             bool sameSet = FloorSet(a) == FloorSet(b) && CellColumn(b) == CellColumn(a) + 1;
-            bool nextSquare =
-                FloorSet(a) != FloorSet(b) && CellColumn(a) == 4 && CellColumn(b) == 0;
+            bool nextSquare = FloorSet(a) != FloorSet(b) && CellColumn(a) == 4 && CellColumn(b) == 0;
             ASSERT_TRUE(sameSet || nextSquare) << Where(x - 1, y) << " then " << Where(x, y);
         }
     }
@@ -237,7 +233,7 @@ TEST(BackdropFloor, CellColumnsAreStraightLinesThroughTheVanishingPoint) {
 
 struct ColourSpan {
     int first, last;
-    std::vector<std::array<int, 3>> colours;  // one for the whole run, or one per entry
+    std::vector<std::array<int, 3>> colours;   // one for the whole run, or one per entry
 };
 
 TEST(BackdropPalette, HoldsTheColoursTheShowIsDrawnIn) {
@@ -265,10 +261,8 @@ TEST(BackdropPalette, HoldsTheColoursTheShowIsDrawnIn) {
     // clang-format on
     for (const ColourSpan& run : kSpans) {
         for (int e = run.first; e <= run.last; ++e) {
-            const std::array<int, 3>& want =
-                run.colours.size() == 1 ? run.colours[0] : run.colours[e - run.first];
-            std::array<int, 3> got = {BackdropPalette[3 * e], BackdropPalette[3 * e + 1],
-                                      BackdropPalette[3 * e + 2]};
+            const std::array<int, 3>& want = run.colours.size() == 1 ? run.colours[0] : run.colours[e - run.first];
+            std::array<int, 3> got = {BackdropPalette[3 * e], BackdropPalette[3 * e + 1], BackdropPalette[3 * e + 2]};
             EXPECT_EQ(got, want) << "entry " << e;
         }
     }
@@ -310,7 +304,7 @@ int GlyphPixel(int n, int x, int y) {
 
 TEST(FontSheet, EveryCharacterHasAGlyphAndTheFrameGlyphsFit) {
     for (int n = 1; n <= 55; ++n) {
-        if (n == 27 || n == 28) continue;  // cells without a character
+        if (n == 27 || n == 28) continue;   // cells without a character
         int inked = 0;
         for (int x = 0; x < 16; ++x) {
             for (int y = 0; y < 18; ++y) inked += GlyphPixel(n, x, y) != 0;
@@ -349,8 +343,8 @@ TEST(FontSheet, LetterLowerHalvesStandApartFromTheOutline) {
                 apart += green(i) >= green(kOutline) + kBrighterBy;
             }
         }
-        EXPECT_GE(5 * apart, 2 * inked) << "letter " << char('A' + n - 1) << ": " << apart << " of "
-                                    << inked << " lower face pixels stand apart";
+        EXPECT_GE(5 * apart, 2 * inked) << "letter " << char('A' + n - 1) << ": " << apart << " of " << inked
+                                        << " lower face pixels stand apart";
     }
 }
 
@@ -392,8 +386,8 @@ std::string MakePng(const PngShape& shape) {
     std::string raw(size_t(shape.height) * (rowBytes + 1), '\0');
     std::string packed(compressBound(uLong(raw.size())), '\0');
     uLongf packedSize = uLongf(packed.size());
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-             reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
     std::string png = "\x89PNG\r\n\x1a\n";
     AppendChunk(png, "IHDR", header);
     if (shape.paletteEntries > 0) AppendChunk(png, "PLTE", std::string(3 * shape.paletteEntries, '\0'));
@@ -405,7 +399,7 @@ std::string MakePng(const PngShape& shape) {
 struct EmbedCase {
     const char* what;
     std::string png;
-    const char* complaint;  // nullptr: accepted
+    const char* complaint;   // nullptr: accepted
 };
 
 TEST(EmbedPictures, AcceptsOnlyFullSizeIndexedPicturesWithAWholePalette) {
@@ -429,10 +423,9 @@ TEST(EmbedPictures, AcceptsOnlyFullSizeIndexedPicturesWithAWholePalette) {
         fs::remove(output);
         // The doubtful picture is tried as the backdrop and as the font sheet.
         for (bool asBackdrop : {true, false}) {
-            std::string command = "'" KX_BINARY_DIR "/tools/embed_pictures' '" +
-                                  (asBackdrop ? input : good).string() + "' '" +
-                                  (asBackdrop ? good : input).string() + "' '" + output.string() +
-                                  "' 2> '" + errors.string() + "'";
+            std::string command = "'" KX_BINARY_DIR "/tools/embed_pictures' '" + (asBackdrop ? input : good).string() +
+                                  "' '" + (asBackdrop ? good : input).string() + "' '" + output.string() + "' 2> '" +
+                                  errors.string() + "'";
             int status = std::system(command.c_str());
             std::vector<uint8_t> message = ReadBytes(errors);
             std::string text(message.begin(), message.end());
@@ -449,4 +442,4 @@ TEST(EmbedPictures, AcceptsOnlyFullSizeIndexedPicturesWithAWholePalette) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -33,7 +33,7 @@ struct InitCase {
     int16_t result;
     uint8_t kind;
     uint16_t textSegment;
-    uint8_t mode;         // StartMode after the call
+    uint8_t mode;   // StartMode after the call
     uint32_t heapTaken;
 };
 
@@ -44,8 +44,7 @@ const InitCase kInitCases[] = {
     {"Hercules", Adapter::Hercules, 0x07, 0, kAdapterHercules, 0xB000, 0x07, 8000},
     {"VGA in mode 7", Adapter::Vga, 0x07, 0, kAdapterVga, 0xB000, 0x07, 8192 + 8000},
     {"EGA in mode 7", Adapter::Ega, 0x07, 0, kAdapterEga, 0xB000, 0x07, 8192 + 8000},
-    {"Hercules, mode byte 87h", Adapter::Hercules, 0x87, 0, kAdapterHercules, 0xB000, 0x07,
-     8000},
+    {"Hercules, mode byte 87h", Adapter::Hercules, 0x87, 0, kAdapterHercules, 0xB000, 0x07, 8000},
     {"VGA, mode byte 83h", Adapter::Vga, 0x83, 0, kAdapterVga, 0xB800, 0x03, 8192 + 8000},
 };
 
@@ -161,13 +160,11 @@ TEST(SetVideoMode, HerculesCardGetsItsGraphicsModeAndACleanPage) {
     SetVideoMode(kModeGraphics256);
 
     const std::vector<PortWrite> expected = {
-        {0x3BF, 0x01}, {0x3B8, 0x02},
-        {0x3B4, 0}, {0x3B5, 0x35}, {0x3B4, 1}, {0x3B5, 0x2D}, {0x3B4, 2}, {0x3B5, 0x2E},
-        {0x3B4, 3}, {0x3B5, 0x07}, {0x3B4, 4}, {0x3B5, 0x5B}, {0x3B4, 5}, {0x3B5, 0x02},
-        {0x3B4, 6}, {0x3B5, 0x57}, {0x3B4, 7}, {0x3B5, 0x57}, {0x3B4, 8}, {0x3B5, 0x02},
-        {0x3B4, 9}, {0x3B5, 0x03}, {0x3B4, 10}, {0x3B5, 0x00}, {0x3B4, 11}, {0x3B5, 0x00},
-        {0x3B4, 12}, {0x3B5, 0x00}, {0x3B4, 13}, {0x3B5, 0x00},
-        {0x3B8, 0x0A},
+        {0x3BF, 0x01}, {0x3B8, 0x02}, {0x3B4, 0},    {0x3B5, 0x35}, {0x3B4, 1},    {0x3B5, 0x2D}, {0x3B4, 2},
+        {0x3B5, 0x2E}, {0x3B4, 3},    {0x3B5, 0x07}, {0x3B4, 4},    {0x3B5, 0x5B}, {0x3B4, 5},    {0x3B5, 0x02},
+        {0x3B4, 6},    {0x3B5, 0x57}, {0x3B4, 7},    {0x3B5, 0x57}, {0x3B4, 8},    {0x3B5, 0x02}, {0x3B4, 9},
+        {0x3B5, 0x03}, {0x3B4, 10},   {0x3B5, 0x00}, {0x3B4, 11},   {0x3B5, 0x00}, {0x3B4, 12},   {0x3B5, 0x00},
+        {0x3B4, 13},   {0x3B5, 0x00}, {0x3B8, 0x0A},
     };
     const std::vector<PortWrite>& writes = HerculesPortWrites();
     ASSERT_EQ(writes.size(), expected.size());
@@ -209,4 +206,4 @@ TEST(UploadPalette, LoadsRegistersUpTo254AndLeaves255Alone) {
     EXPECT_EQ(palette, copy);
 }
 
-}  // namespace
+}   // namespace

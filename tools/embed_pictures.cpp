@@ -32,8 +32,7 @@ void WriteBytes(std::ofstream& out, const std::vector<uint8_t>& bytes) {
     out << "\n";
 }
 
-bool WriteSource(const std::string& path, const IndexedPicture& backdrop,
-                 const IndexedPicture& fontSheet) {
+bool WriteSource(const std::string& path, const IndexedPicture& backdrop, const IndexedPicture& fontSheet) {
     // Written beside the target and renamed, so a failed run leaves no half file behind.
     std::string temporary = path + ".part";
     {
@@ -58,7 +57,7 @@ bool WriteSource(const std::string& path, const IndexedPicture& backdrop,
     return !error;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {

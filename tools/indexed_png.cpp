@@ -8,13 +8,12 @@
 
 namespace {
 
-constexpr int kDacShift = 2;  // an 8-bit PNG component back to the DAC's 6 bits
+constexpr int kDacShift = 2;   // an 8-bit PNG component back to the DAC's 6 bits
 constexpr size_t kProblemSize = 160;
 
 // libpng's complaint becomes our message; it then unwinds to DecodePicture's setjmp.
 void KeepPngError(png_structp png, png_const_charp message) {
-    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kProblemSize,
-                  "is not a readable PNG file (%s)", message);
+    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kProblemSize, "is not a readable PNG file (%s)", message);
     png_longjmp(png, 1);
 }
 
@@ -23,8 +22,7 @@ void IgnorePngWarning(png_structp, png_const_charp) {}
 // The libpng part: no C++ objects with destructors live across setjmp here. Leaves
 // a reason in problem and returns false when the file is not a picture we can read.
 bool DecodePicture(std::FILE* file, uint8_t* pixels, uint8_t* palette, char* problem) {
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, problem, KeepPngError, IgnorePngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, problem, KeepPngError, IgnorePngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         std::snprintf(problem, kProblemSize, "cannot be read: out of memory");
@@ -45,11 +43,10 @@ bool DecodePicture(std::FILE* file, uint8_t* pixels, uint8_t* palette, char* pro
     int count = 0;
     if (png_get_PLTE(png, info, &entries, &count) == 0) count = 0;
     if (width != kIndexedWidth || height != kIndexedHeight) {
-        std::snprintf(problem, kProblemSize, "is %ux%u, must be %dx%d", unsigned(width),
-                      unsigned(height), kIndexedWidth, kIndexedHeight);
+        std::snprintf(problem, kProblemSize, "is %ux%u, must be %dx%d", unsigned(width), unsigned(height),
+                      kIndexedWidth, kIndexedHeight);
     } else if (colourType != PNG_COLOR_TYPE_PALETTE || depth != 8) {
-        std::snprintf(problem, kProblemSize,
-                      "has colour type %d, bit depth %d; must be 8-bit indexed (3, 8)",
+        std::snprintf(problem, kProblemSize, "has colour type %d, bit depth %d; must be 8-bit indexed (3, 8)",
                       colourType, depth);
     } else if (count != kIndexedPaletteEntries) {
         std::snprintf(problem, kProblemSize, "has a palette of %d entries, must have %d", count,
@@ -70,7 +67,7 @@ bool DecodePicture(std::FILE* file, uint8_t* pixels, uint8_t* palette, char* pro
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadIndexedPicture(const std::string& path, IndexedPicture& picture, std::string& problem) {
     std::FILE* file = std::fopen(path.c_str(), "rb");

@@ -24,7 +24,7 @@ constexpr int kSkyRows = 56;         // rows 0..55: the sky, with the logo over 
 constexpr int kSkyFirstIndex = 80;   // sky tiles are 80..94
 constexpr int kSkyLastIndex = 94;
 constexpr int kGridLineIndex = 0;
-constexpr int kMargin = 3;           // pixels of sky kept around the letter
+constexpr int kMargin = 3;   // pixels of sky kept around the letter
 constexpr int kLargestSize = 1024;
 
 struct Square {
@@ -36,9 +36,7 @@ struct Image {
     std::vector<double> rgb;   // size * size * 3, 0..255
 };
 
-bool IsLogo(uint8_t index) {
-    return index != kGridLineIndex && (index < kSkyFirstIndex || index > kSkyLastIndex);
-}
+bool IsLogo(uint8_t index) { return index != kGridLineIndex && (index < kSkyFirstIndex || index > kSkyLastIndex); }
 
 bool ColumnHasLogo(const IndexedPicture& picture, int x) {
     for (int y = 0; y < kSkyRows; ++y) {
@@ -73,9 +71,8 @@ bool FindFirstLetter(const IndexedPicture& picture, Square& square) {
 
     const int width = right - left + 1, height = bottom - top + 1;
     square.side = std::min(kSkyRows, std::max(width, height) + 2 * kMargin);
-    square.left = width + 2 * kMargin <= square.side
-                      ? Place(left, right, square.side, kIndexedWidth)
-                      : std::max(0, left - kMargin);
+    square.left = width + 2 * kMargin <= square.side ? Place(left, right, square.side, kIndexedWidth)
+                                                     : std::max(0, left - kMargin);
     square.top = Place(top, bottom, square.side, kSkyRows);
     return true;
 }
@@ -151,7 +148,7 @@ bool WritePng(const std::string& path, const Image& image) {
     return written;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -1,11 +1,11 @@
 // The files a capture claims, turned into the asked-for files or removed.
 #include "host/capture/files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include "host/temporary_name.h"
 
 namespace {
@@ -14,7 +14,7 @@ std::string Describe(const std::string& path, const char* what) {
     return "cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno);
 }
 
-}  // namespace
+}   // namespace
 
 std::string ClaimOutput(PendingFiles& files, const std::string& path) {
     std::string temporary = TemporaryNameFor(path, "partial");

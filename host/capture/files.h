@@ -12,9 +12,9 @@ struct PendingFiles {
     struct Entry {
         std::string temporary, final;
     };
-    std::vector<Entry> outputs;               // renamed by CommitFiles
-    std::vector<std::string> scratch;         // removed by both CommitFiles and DiscardFiles
-    std::vector<std::string> madeDirectories; // removed by DiscardFiles, innermost last
+    std::vector<Entry> outputs;                 // renamed by CommitFiles
+    std::vector<std::string> scratch;           // removed by both CommitFiles and DiscardFiles
+    std::vector<std::string> madeDirectories;   // removed by DiscardFiles, innermost last
 };
 
 // The temporary name to write `path` under.

@@ -35,15 +35,14 @@ struct Option {
     std::string_view name;
     const char* value;   // the value's name in the help; nullptr: the option takes none
     Destination destination;
-    bool menuScript;     // a part of the menu's key script, which --keys replaces
-    const char* help;    // lines after the first are indented as the first; nullptr when
-                         // another option's text tells of this one
+    bool menuScript;    // a part of the menu's key script, which --keys replaces
+    const char* help;   // lines after the first are indented as the first; nullptr when
+                        // another option's text tells of this one
 };
 
 // Every option, in the order of the help.
 const Option kOptions[] = {
-    {"--sound", "KEY", &Typed::sound, true,
-     "the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)"},
+    {"--sound", "KEY", &Typed::sound, true, "the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)"},
     {"--rate", "HZ", &Typed::rate, true,
      "the rate typed after F9 or F10 (0..65535), followed by Enter; its\n"
      "digits and Enter arrive at frame 0 too, right behind the menu key"},
@@ -57,8 +56,7 @@ const Option kOptions[] = {
     {"--png", "DIR", &CaptureOptions::pngDirectory, false,
      "every displayed frame as DIR/frame-NNNNNN.png (--every K: every K-th)"},
     {"--every", "K", &Typed::every, false, nullptr},
-    {"--screenshot", "F:FILE", &CaptureOptions::screenshots, false,
-     "displayed frame F as a PNG (may be repeated)"},
+    {"--screenshot", "F:FILE", &CaptureOptions::screenshots, false, "displayed frame F as a PNG (may be repeated)"},
     {"--aspect", "4:3|1:1", &Typed::aspect, false,
      "PNGs and video scaled to 4:3 with sharp pixels (default) or at 320x200\n"
      "(PNGs: graphics 1280x960 or 320x200, text 1280x960 or 640x400;\n"
@@ -114,8 +112,7 @@ std::optional<double> ParseSeconds(const std::string& text) {
 }
 
 // F:FILE for --screenshot and --dump.
-bool ParseFrameFile(const std::string& option, const std::string& text, FrameFile& out,
-                    std::string& error) {
+bool ParseFrameFile(const std::string& option, const std::string& text, FrameFile& out, std::string& error) {
     size_t colon = text.find(':');
     std::optional<int64_t> frame;
     if (colon != std::string::npos) frame = ParseCount(std::string_view(text).substr(0, colon), kLatestKeyFrame);
@@ -241,7 +238,8 @@ bool BuildKeys(const Typed& typed, std::vector<ScriptedKey>& keys, std::string& 
 bool BuildPictures(const Typed& typed, CaptureOptions& options, std::string& error) {
     if (typed.every) {
         std::optional<int64_t> every = ParseCount(*typed.every, kLatestKeyFrame);
-        if (!every || *every == 0) return Fail(error, "--every: expected a count of 1 or more, got '" + *typed.every + "'");
+        if (!every || *every == 0)
+            return Fail(error, "--every: expected a count of 1 or more, got '" + *typed.every + "'");
         if (options.pngDirectory.empty()) return Fail(error, "--every goes only with --png DIR");
         options.every = *every;
     }
@@ -298,12 +296,11 @@ void AppendHelpEntry(std::string& usage, const std::string& term, std::string_vi
     }
 }
 
-}  // namespace
+}   // namespace
 
 int64_t FrameOfSeconds(double seconds) { return std::llround(seconds * kFrameHz); }
 
-bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options,
-                         std::string& error) {
+bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error) {
     options = CaptureOptions{};
     Typed typed;
     bool optionsEnded = false;

@@ -17,8 +17,8 @@ struct FrameFile {
 };
 
 struct CaptureOptions {
-    bool help = false;      // print the usage instead of running
-    bool version = false;   // print the version instead of running
+    bool help = false;                   // print the usage instead of running
+    bool version = false;                // print the version instead of running
     std::vector<ScriptedKey> keys;       // the script the intro is run with
     std::optional<std::string> module;   // the intro's one argument
     std::string pngDirectory;            // empty: no frame series
@@ -34,8 +34,7 @@ constexpr int64_t kLatestKeyFrame = 70LL * 60 * 60 * 4;
 
 // args are argv[1..]. False with a one-line `error` for a bad command line. --help or
 // --version ends the reading: what follows it is not looked at.
-bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options,
-                         std::string& error);
+bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error);
 
 // The frame the ending key arrives at for --seconds S.
 int64_t FrameOfSeconds(double seconds);

@@ -25,7 +25,7 @@ void Work(PngPool& pool) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void StartPngPool(PngPool& pool) {
     unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);

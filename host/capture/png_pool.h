@@ -15,11 +15,11 @@ struct PngPool {
         RgbImage image;
     };
     std::vector<std::thread> workers;
-    std::mutex mutex;                    // guards everything below
-    std::condition_variable changed;     // a job queued or taken, or the pool closing
+    std::mutex mutex;                  // guards everything below
+    std::condition_variable changed;   // a job queued or taken, or the pool closing
     std::deque<Job> jobs;
     bool closing = false;
-    std::string error;                   // the first failure
+    std::string error;   // the first failure
 };
 
 void StartPngPool(PngPool& pool);

@@ -1,17 +1,17 @@
 // The bar is redrawn only when its percentage changes, so it costs nothing per frame.
 #include "host/capture/progress.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kBarWidth = 40;
 
-}  // namespace
+}   // namespace
 
 Progress StartProgress(int64_t expectedFrames) {
     Progress progress;

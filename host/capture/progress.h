@@ -3,8 +3,8 @@
 #include <cstdint>
 
 struct Progress {
-    bool shown = false;      // standard error is a terminal
-    int64_t expected = 1;    // frames the run is expected to take
+    bool shown = false;     // standard error is a terminal
+    int64_t expected = 1;   // frames the run is expected to take
     int drawnPercent = -1;
 };
 

@@ -46,12 +46,12 @@ struct Session {
     const VideoFormat* videoFormat = nullptr;
     VideoEncoder encoder;
     PngPool pngs;
-    std::string picturesPath;         // the video before its sound is added
-    std::string failure;              // the first error; the run is halted on it
+    std::string picturesPath;   // the video before its sound is added
+    std::string failure;        // the first error; the run is halted on it
     int exitOnFailure = kExitRunFailed;
     Progress progress;
     int64_t lastFrame = -1;
-    int64_t soundOpenedAt = -1;       // dots; -1 while the line was never seen open
+    int64_t soundOpenedAt = -1;   // dots; -1 while the line was never seen open
     std::vector<bool> screenshotsDone, dumpsDone;
     PictureCache cache;
 };
@@ -156,8 +156,7 @@ bool Prepare(Session& session, std::string& error) {
     int width = 0, height = 0;
     VideoSize(options.aspect, width, height);
     session.picturesPath = ClaimScratch(session.files, options.videoPath, "pictures");
-    return StartVideoEncoder(session.encoder, *session.videoFormat, width, height,
-                             session.picturesPath, error);
+    return StartVideoEncoder(session.encoder, *session.videoFormat, width, height, session.picturesPath, error);
 }
 
 HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
@@ -174,8 +173,8 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
 }
 
 // Whether every frame asked for by one option was shown; `error` names the first that was not.
-bool AllShown(const std::vector<FrameFile>& files, const std::vector<bool>& done, const char* option,
-              int64_t lastFrame, std::string& error) {
+bool AllShown(const std::vector<FrameFile>& files, const std::vector<bool>& done, const char* option, int64_t lastFrame,
+              std::string& error) {
     for (size_t i = 0; i < files.size(); ++i) {
         if (done[i]) continue;
         error = std::string(option) + ": frame " + std::to_string(files[i].frame) +
@@ -193,8 +192,8 @@ bool CheckFramesShown(const Session& session, std::string& error) {
 
 bool WriteSound(Session& session, const RunRecord& record, std::string& error) {
     if (session.options.wavPath.empty()) return true;
-    std::vector<uint8_t> wav = record.soundRate != 0 ? WavBytes(record.sound, record.soundRate)
-                                                     : WavBytes({}, kSilentWavRate);
+    std::vector<uint8_t> wav =
+        record.soundRate != 0 ? WavBytes(record.sound, record.soundRate) : WavBytes({}, kSilentWavRate);
     return WriteWholeFile(ClaimOutput(session.files, session.options.wavPath), wav.data(), wav.size(), error);
 }
 
@@ -209,8 +208,8 @@ bool FinishVideo(Session& session, const RunRecord& record, std::string& error) 
     }
     int64_t openedAt = session.soundOpenedAt >= 0 ? session.soundOpenedAt : SoundOpenedAt();
     int64_t endsAt = (session.lastFrame + 1) * kDotsPerFrame;
-    std::vector<uint8_t> wav = WavBytes(SoundOnTimeLine(record.sound, record.soundRate, openedAt, endsAt),
-                                        record.soundRate);
+    std::vector<uint8_t> wav =
+        WavBytes(SoundOnTimeLine(record.sound, record.soundRate, openedAt, endsAt), record.soundRate);
     std::string wavPath = ClaimScratch(session.files, session.options.videoPath + ".wav", "sound");
     return WriteWholeFile(wavPath, wav.data(), wav.size(), error) &&
            AddSoundToVideo(*session.videoFormat, session.picturesPath, wavPath, output, error);
@@ -248,7 +247,7 @@ int Abandon(Session& session, const std::string& error, int exitCode) {
     return exitCode;
 }
 
-}  // namespace
+}   // namespace
 
 int RunCapture(const CaptureOptions& options, ProgramEntry program) {
     Session session(options);

@@ -10,8 +10,8 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 void AppendFrame(std::string& out, const FrameRecord& frame) {
     char line[64];
-    std::snprintf(line, sizeof line, "frame %" PRId64 " %02x %08x\n", frame.number,
-                  unsigned(frame.mode), unsigned(frame.crc));
+    std::snprintf(line, sizeof line, "frame %" PRId64 " %02x %08x\n", frame.number, unsigned(frame.mode),
+                  unsigned(frame.crc));
     out += line;
 }
 
@@ -26,7 +26,7 @@ void AppendLoad(std::string& out, const DacLoad& load) {
     out += '\n';
 }
 
-}  // namespace
+}   // namespace
 
 std::string TraceText(const RunRecord& record) {
     std::string out = "kretox-trace 1\n";
@@ -34,8 +34,7 @@ std::string TraceText(const RunRecord& record) {
     // A frame's line comes before the loads made while it is shown.
     while (frame < record.frames.size() || load < record.loads.size()) {
         bool frameFirst = load == record.loads.size() ||
-                          (frame < record.frames.size() &&
-                           record.frames[frame].number <= record.loads[load].frame);
+                          (frame < record.frames.size() && record.frames[frame].number <= record.loads[load].frame);
         if (frameFirst) {
             AppendFrame(out, record.frames[frame++]);
         } else {

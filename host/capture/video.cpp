@@ -1,15 +1,15 @@
 // Running ffmpeg: argument lists per format, the picture pipe, and the sound pass.
 #include "host/capture/video.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
@@ -24,8 +24,7 @@ constexpr char kFrameRate[] = "70.086";
 // two of them, so a GIF is resampled to 50 frames per second.
 constexpr char kGifFilter[] = "fps=50,split[a][b];[a]palettegen[p];[b][p]paletteuse";
 
-const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-                                        "-pix_fmt", "yuv420p"};
+const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
 const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "160k"};
 
 const VideoFormat kFormats[] = {
@@ -34,8 +33,8 @@ const VideoFormat kFormats[] = {
     {".mov", kH264, kAac},
     {".mkv", kH264, kAac},
     {".webm",
-     {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-b:v", "0", "-crf", "30", "-deadline",
-      "realtime", "-cpu-used", "8", "-row-mt", "1"},
+     {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-b:v", "0", "-crf", "30", "-deadline", "realtime", "-cpu-used", "8",
+      "-row-mt", "1"},
      {"-c:a", "libopus", "-b:a", "128k"}},
     {".gif", {"-filter_complex", kGifFilter, "-loop", "0"}, {}},
     {".apng", {"-c:v", "apng", "-plays", "0"}, {}},
@@ -86,7 +85,7 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
 // file, a temporary one of ours, overwritten without asking.
 std::vector<std::string> QuietArgs() { return {"-hide_banner", "-loglevel", "error", "-y"}; }
 
-}  // namespace
+}   // namespace
 
 const VideoFormat* VideoFormatFor(const std::string& path) {
     size_t dot = path.rfind('.');
@@ -114,8 +113,7 @@ bool ProgramOnPath(const std::string& program) {
         std::string directory = directories.substr(start, end - start);
         std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
         struct stat status = {};
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0) {
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0) {
             return true;
         }
         start = end + 1;
@@ -179,8 +177,8 @@ void AbandonVideoEncoder(VideoEncoder& encoder) {
     encoder = VideoEncoder{};
 }
 
-bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath,
-                     const std::string& wavPath, const std::string& outputPath, std::string& error) {
+bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath, const std::string& wavPath,
+                     const std::string& outputPath, std::string& error) {
     std::vector<std::string> args = QuietArgs();
     // Standard input is the terminal's here, and ffmpeg would read keys from it.
     Append(args, {"-nostdin", "-i", picturesPath, "-i", wavPath, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});

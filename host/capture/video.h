@@ -2,15 +2,15 @@
 // encodes the pictures; once the run is over and its sound is known, a second ffmpeg
 // puts the sound beside the pictures without encoding them again.
 #pragma once
+#include <sys/types.h>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct VideoFormat {
-    const char* extension;                 // lower case, with the dot
-    std::vector<std::string> pictureArgs;  // encoder options for the pictures
-    std::vector<std::string> soundArgs;    // encoder options for the sound; empty: none
+    const char* extension;                  // lower case, with the dot
+    std::vector<std::string> pictureArgs;   // encoder options for the pictures
+    std::vector<std::string> soundArgs;     // encoder options for the sound; empty: none
 };
 
 // The format for a file name by its extension; nullptr when there is none.
@@ -36,5 +36,5 @@ bool FinishVideoEncoder(VideoEncoder& encoder, std::string& error);
 void AbandonVideoEncoder(VideoEncoder& encoder);
 
 // The pictures of `picturesPath` with the sound of `wavPath` into `outputPath`.
-bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath,
-                     const std::string& wavPath, const std::string& outputPath, std::string& error);
+bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath, const std::string& wavPath,
+                     const std::string& outputPath, std::string& error);

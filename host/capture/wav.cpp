@@ -29,7 +29,7 @@ void PutTag(std::vector<uint8_t>& out, std::string_view tag) {
 
 int64_t SamplesAt(int64_t dots, uint32_t rate) { return dots * int64_t(rate) / kDotClockHz; }
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, uint32_t rate) {
     uint32_t dataBytes = uint32_t(samples.size()) * kBytesPerSample;
@@ -52,8 +52,8 @@ std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, uint32_t rate
     return out;
 }
 
-std::vector<int16_t> SoundOnTimeLine(const std::vector<int16_t>& samples, uint32_t rate,
-                                     int64_t openedAt, int64_t endsAt) {
+std::vector<int16_t> SoundOnTimeLine(const std::vector<int16_t>& samples, uint32_t rate, int64_t openedAt,
+                                     int64_t endsAt) {
     int64_t total = SamplesAt(endsAt, rate);
     int64_t lead = std::min(SamplesAt(openedAt, rate), total);
     int64_t kept = std::min<int64_t>(int64_t(samples.size()), total - lead);

@@ -63,14 +63,14 @@ std::vector<const char*> ArgumentVector(const std::vector<std::string>& args) {
     return argv;
 }
 
-}  // namespace
+}   // namespace
 
 void HostShowFrame(const ShownFrame& frame) {
     LastShownFrame = frame.number;
     if (Run == nullptr) return;   // a reset outside RunHeadless
     if (frame.number >= Run->frameLimit) {
         MachineHalt(kExitRunFailed, "the frame limit (" + std::to_string(Run->frameLimit) +
-                                         " frames) was reached before the program ended");
+                                        " frames) was reached before the program ended");
     }
     CollectSound();
     const uint32_t crc = uint32_t(crc32(0L, frame.memory, uInt(ShownMemoryBytes(frame.mode))));

@@ -60,7 +60,7 @@ void OpenSound(const char* programName, uint32_t rate) {
     SDL_PauseAudioDevice(Device, 0);
 }
 
-}  // namespace
+}   // namespace
 
 void FollowSoundLine(const char* programName) {
     const uint32_t rate = SoundRate();

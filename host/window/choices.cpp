@@ -9,7 +9,7 @@ void TellIgnored(const char* programName, const char* name, const char* value, c
     std::fprintf(stderr, "%s: %s=%s is not one of %s; the first is used\n", programName, name, value, words);
 }
 
-}  // namespace
+}   // namespace
 
 WindowChoices ReadWindowChoices(const char* programName) {
     WindowChoices choices;

@@ -10,13 +10,13 @@
 #include <thread>
 #include "host/end_signals.h"
 #include "host/text_screen.h"
+#include "host/typed_text.h"
 #include "host/window/audio.h"
 #include "host/window/choices.h"
 #include "host/window/keys.h"
 #include "host/window/mailbox.h"
 #include "host/window/screen.h"
 #include "host/window/snapshot.h"
-#include "host/typed_text.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
@@ -32,20 +32,20 @@ namespace {
 // ends the program at once the window can be gone before the server reads it; Xlib
 // answers that error by ending the process, losing the exit code and the text screen.
 constexpr int64_t kNanosPerSecond = 1000000000;
-constexpr Uint32 kIgnoredCloseMs = 1000; // a close the show has not answered in this long ends the run
+constexpr Uint32 kIgnoredCloseMs = 1000;   // a close the show has not answered in this long ends the run
 
 // ---- shared with the PC's thread
 std::atomic<bool> ProgramEnded{false};
-int ExitCode = 0;          // the program's, written before ProgramEnded is set
-std::string HaltReason;    // why the PC halted the program, if it did so for a fault
+int ExitCode = 0;         // the program's, written before ProgramEnded is set
+std::string HaltReason;   // why the PC halted the program, if it did so for a fault
 
 // ---- the window's thread
 const char* ProgramName = "";   // for messages
 FrameImage Newest;              // the newest frame taken from the mailbox
 bool FrameSeen = false;
-int64_t ShownNumber = -1;       // Newest's number, once FrameSeen
-bool CloseAsked = false;        // a close or signal came during mode 13h
-Uint32 CloseAskedTicks = 0;     // when the first of them came
+int64_t ShownNumber = -1;     // Newest's number, once FrameSeen
+bool CloseAsked = false;      // a close or signal came during mode 13h
+Uint32 CloseAskedTicks = 0;   // when the first of them came
 
 const char* BaseName(const char* path) {
     const char* name = path;
@@ -85,14 +85,14 @@ void AskToEnd() {
 void HandleKeyDown(const SDL_KeyboardEvent& event) {
     const KeyDown down = ReadKeyDown(event.keysym);
     switch (down.use) {
-        case KeyUse::Pc: KeyPress(down.key); break;   // held keys repeat, as a PC's do
-        case KeyUse::ToggleFullscreen:
-            if (!event.repeat) ScreenToggleFullscreen();
-            break;
-        case KeyUse::SavePicture:
-            if (!event.repeat) SaveSnapshot(ScreenPicture(), ProgramName);
-            break;
-        case KeyUse::None: break;
+    case KeyUse::Pc: KeyPress(down.key); break;   // held keys repeat, as a PC's do
+    case KeyUse::ToggleFullscreen:
+        if (!event.repeat) ScreenToggleFullscreen();
+        break;
+    case KeyUse::SavePicture:
+        if (!event.repeat) SaveSnapshot(ScreenPicture(), ProgramName);
+        break;
+    case KeyUse::None: break;
     }
 }
 
@@ -104,13 +104,13 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: AskToEnd(); break;
-        case SDL_KEYDOWN: HandleKeyDown(event.key); break;
-        case SDL_TEXTINPUT:
-            for (const Key& key : KeysForText(event.text.text)) KeyPress(key);
-            break;
-        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
-        default: break;
+    case SDL_QUIT: AskToEnd(); break;
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_TEXTINPUT:
+        for (const Key& key : KeysForText(event.text.text)) KeyPress(key);
+        break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    default: break;
     }
 }
 
@@ -142,7 +142,7 @@ void RunLoopOnce() {
     FollowSoundLine(ProgramName);
 }
 
-}  // namespace
+}   // namespace
 
 void HostShowFrame(const ShownFrame& frame) { MailboxPost(frame); }
 

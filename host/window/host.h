@@ -10,7 +10,7 @@
 #include "host/program.h"
 #include "pc/halt.h"
 
-constexpr int kExitClosedEarly = 1;  // the run was ended while the PC showed a text mode
+constexpr int kExitClosedEarly = 1;   // the run was ended while the PC showed a text mode
 
 // Returns the program's exit code, or kExitRunFailed when there is no display to open a
 // window on, with one line on standard error.

@@ -29,31 +29,31 @@ KeyDown FunctionKey(int n, uint16_t mod) {
 std::optional<Key> CursorKey(SDL_Keycode code, uint16_t mod) {
     const bool keypadMoves = !(mod & KMOD_NUM);
     switch (code) {
-        case SDLK_UP: return kKeyUp;
-        case SDLK_DOWN: return kKeyDown;
-        case SDLK_LEFT: return kKeyLeft;
-        case SDLK_RIGHT: return kKeyRight;
-        case SDLK_HOME: return kKeyHome;
-        case SDLK_END: return kKeyEnd;
-        case SDLK_INSERT: return kKeyInsert;
-        case SDLK_DELETE: return kKeyDelete;
-        case SDLK_PAGEUP: return kKeyPageUp;
-        case SDLK_PAGEDOWN: return kKeyPageDown;
-        default: break;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_HOME: return kKeyHome;
+    case SDLK_END: return kKeyEnd;
+    case SDLK_INSERT: return kKeyInsert;
+    case SDLK_DELETE: return kKeyDelete;
+    case SDLK_PAGEUP: return kKeyPageUp;
+    case SDLK_PAGEDOWN: return kKeyPageDown;
+    default: break;
     }
     if (!keypadMoves) return std::nullopt;
     switch (code) {
-        case SDLK_KP_8: return kKeyUp;
-        case SDLK_KP_2: return kKeyDown;
-        case SDLK_KP_4: return kKeyLeft;
-        case SDLK_KP_6: return kKeyRight;
-        case SDLK_KP_7: return kKeyHome;
-        case SDLK_KP_1: return kKeyEnd;
-        case SDLK_KP_0: return kKeyInsert;
-        case SDLK_KP_PERIOD: return kKeyDelete;
-        case SDLK_KP_9: return kKeyPageUp;
-        case SDLK_KP_3: return kKeyPageDown;
-        default: return std::nullopt;
+    case SDLK_KP_8: return kKeyUp;
+    case SDLK_KP_2: return kKeyDown;
+    case SDLK_KP_4: return kKeyLeft;
+    case SDLK_KP_6: return kKeyRight;
+    case SDLK_KP_7: return kKeyHome;
+    case SDLK_KP_1: return kKeyEnd;
+    case SDLK_KP_0: return kKeyInsert;
+    case SDLK_KP_PERIOD: return kKeyDelete;
+    case SDLK_KP_9: return kKeyPageUp;
+    case SDLK_KP_3: return kKeyPageDown;
+    default: return std::nullopt;
     }
 }
 
@@ -64,7 +64,7 @@ std::optional<Key> ControlLetter(SDL_Keycode code, uint16_t mod) {
     return Key{KeyForChar(letter).scan, uint8_t(letter & kControlMask)};
 }
 
-}  // namespace
+}   // namespace
 
 KeyDown ReadKeyDown(const SDL_Keysym& keysym) {
     const SDL_Keycode code = keysym.sym;

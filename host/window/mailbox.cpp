@@ -6,12 +6,12 @@
 
 namespace {
 
-std::mutex Lock;             // guards the three below
+std::mutex Lock;   // guards the three below
 std::condition_variable Posted;
 FrameImage Waiting;          // the newest frame posted
 bool WaitingIsNew = false;   // Waiting came after the last take
 
-}  // namespace
+}   // namespace
 
 void MailboxPost(const ShownFrame& frame) {
     {

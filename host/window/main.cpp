@@ -6,14 +6,9 @@
 
 int main(int argc, char** argv) {
     switch (ReadIntroCommandLine(argc, argv)) {
-    case IntroRequest::PrintUsage:
-        std::fputs(IntroUsage(), stdout);
-        return 0;
-    case IntroRequest::PrintVersion:
-        std::printf("kretox-intro %s\n", KX_VERSION);
-        return 0;
-    case IntroRequest::RunIntro:
-        break;
+    case IntroRequest::PrintUsage: std::fputs(IntroUsage(), stdout); return 0;
+    case IntroRequest::PrintVersion: std::printf("kretox-intro %s\n", KX_VERSION); return 0;
+    case IntroRequest::RunIntro: break;
     }
     return RunInWindow("KRETOX Intro", IntroMain, argc, argv);
 }

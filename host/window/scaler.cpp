@@ -79,8 +79,8 @@ Tap SharpTap(int at, int sourceSize, int targetSize, int prescale) {
 
 // Sets up the taps for this source and target; true when they differ from the last.
 bool SetGeometry(int sourceWidth, int sourceHeight, const Target& target, Scaling scaling) {
-    if (Drawn.sourceWidth == sourceWidth && Drawn.sourceHeight == sourceHeight &&
-        Drawn.width == target.width && Drawn.height == target.height && Drawn.scaling == scaling) {
+    if (Drawn.sourceWidth == sourceWidth && Drawn.sourceHeight == sourceHeight && Drawn.width == target.width &&
+        Drawn.height == target.height && Drawn.scaling == scaling) {
         return false;
     }
     Drawn.sourceWidth = sourceWidth;
@@ -91,8 +91,8 @@ bool SetGeometry(int sourceWidth, int sourceHeight, const Target& target, Scalin
     Drawn.area = LetterboxArea(target.width, target.height);
     Drawn.columns = AxisTaps(sourceWidth, Drawn.area.width, scaling);
     Drawn.rows = AxisTaps(sourceHeight, Drawn.area.height, scaling);
-    Drawn.columnsMix = std::any_of(Drawn.columns.begin(), Drawn.columns.end(),
-                                   [](const Tap& tap) { return tap.weight != 0; });
+    Drawn.columnsMix =
+        std::any_of(Drawn.columns.begin(), Drawn.columns.end(), [](const Tap& tap) { return tap.weight != 0; });
     return true;
 }
 
@@ -112,8 +112,8 @@ void FillGraphicsRow(uint32_t* out, int sourceRow) {
     const uint8_t* second = &SecondIndex[size_t(sourceRow) * width];
     for (size_t x = 0; x < width; ++x) {
         const int weight = Drawn.columns[x].weight;
-        out[x] = weight == 0 ? DrawnColour[first[x]]
-                             : Mix(DrawnColour[first[x]], DrawnColour[second[x]], uint32_t(weight));
+        out[x] =
+            weight == 0 ? DrawnColour[first[x]] : Mix(DrawnColour[first[x]], DrawnColour[second[x]], uint32_t(weight));
     }
 }
 
@@ -187,7 +187,7 @@ bool SharesColour(const ColourSet& a, const ColourSet& b) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool ParseScaling(const char* text, Scaling& scaling) {
     if (!text || !*text || std::strcmp(text, "sharp") == 0) {
@@ -235,10 +235,9 @@ void PackRgb(const RgbImage& picture, const PixelLayout& layout, PackedPicture& 
     }
 }
 
-std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target,
-                                  Scaling scaling, bool whole) {
-    whole = SetGeometry(kGraphicsWidth, kGraphicsHeight, target, scaling) || whole ||
-            DrawnSource != Source::Graphics;
+std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target, Scaling scaling,
+                                  bool whole) {
+    whole = SetGeometry(kGraphicsWidth, kGraphicsHeight, target, scaling) || whole || DrawnSource != Source::Graphics;
     if (whole) {
         const size_t indices = size_t(kGraphicsHeight) * Drawn.columns.size();
         DrawnMemory.assign(kFrameBufferBytes, 0);
@@ -248,9 +247,8 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
     }
     ColourSet changedColours{};
     for (int i = 0; i < kDacEntries; ++i) {
-        const uint32_t colour =
-            Pack(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
-                 WidenDacComponent(dac[3 * i + 2]), target.layout);
+        const uint32_t colour = Pack(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
+                                     WidenDacComponent(dac[3 * i + 2]), target.layout);
         if (colour != DrawnColour[size_t(i)]) changedColours[size_t(i / 64)] |= uint64_t(1) << (i % 64);
         DrawnColour[size_t(i)] = colour;
     }
@@ -268,10 +266,8 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
     return DrawRows(target, whole, FillGraphicsRow);
 }
 
-std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling,
-                                 bool whole) {
-    whole = SetGeometry(picture.width, picture.height, target, scaling) || whole ||
-            DrawnSource != Source::Picture;
+std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling, bool whole) {
+    whole = SetGeometry(picture.width, picture.height, target, scaling) || whole || DrawnSource != Source::Picture;
     SourceRowChanged.assign(size_t(std::max(0, picture.height)), whole);
     const size_t rowBytes = size_t(picture.width) * sizeof(uint32_t);
     for (int y = 0; y < picture.height && !whole; ++y) {

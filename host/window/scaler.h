@@ -64,8 +64,7 @@ struct RowSpan {
 //
 // Mode 13h through the DAC: what changes is known from the memory (rarely) and the
 // colours (every frame of the show), so no picture is packed or compared.
-std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target,
-                                  Scaling scaling, bool whole);
+std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target, Scaling scaling,
+                                  bool whole);
 // Any other picture (the text modes), in the target's layout.
-std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling,
-                                 bool whole);
+std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling, bool whole);

@@ -30,9 +30,9 @@ SDL_Texture* ShownTexture = nullptr;      // whichever of the two holds the pict
 SDL_Texture* Prescaled = nullptr;         // sharp bilinear: the picture enlarged by a whole factor
 Scaling ChosenScaling = Scaling::SharpBilinear;
 
-FrameImage Drawn;              // the frame whose picture is on screen
+FrameImage Drawn;   // the frame whose picture is on screen
 bool SomethingDrawn = false;
-PackedPicture Packed;          // that frame's picture in the target's layout (text, textures)
+PackedPicture Packed;   // that frame's picture in the target's layout (text, textures)
 
 bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
 
@@ -40,8 +40,7 @@ int WindowScale() {
     SDL_Rect desktop;
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return 2;
     int scale = kLargestScale;
-    while (scale > 1 && (kUnitWidth * scale > desktop.w ||
-                         kUnitHeight * scale + kDecorationAllowance > desktop.h)) {
+    while (scale > 1 && (kUnitWidth * scale > desktop.w || kUnitHeight * scale + kDecorationAllowance > desktop.h)) {
         --scale;
     }
     return scale;
@@ -69,8 +68,7 @@ bool StartVideo(std::string& error) {
 }
 
 SDL_Texture* MakeTexture(int width, int height) {
-    return SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                             width, height);
+    return SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 }
 
 bool MakeTextures() {
@@ -198,7 +196,7 @@ void DrawWithRenderer() {
     SDL_RenderPresent(Renderer);
 }
 
-}  // namespace
+}   // namespace
 
 bool ScreenOpen(const char* title, Scaling scaling, std::string& error) {
     // The picture's own textures are enlarged by nearest; only the prescaled one mixes.
@@ -206,8 +204,8 @@ bool ScreenOpen(const char* title, Scaling scaling, std::string& error) {
     ChosenScaling = scaling;
     if (!StartVideo(error)) return false;
     const int scale = WindowScale();
-    Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kUnitWidth * scale, kUnitHeight * scale, SDL_WINDOW_RESIZABLE);
+    Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kUnitWidth * scale,
+                              kUnitHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!Window || !MakeDrawing()) {
         error = SDL_GetError();
         ScreenClose();

@@ -15,7 +15,7 @@ std::filesystem::path SnapshotName(int number) {
     return name;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<std::filesystem::path> FreeSnapshotName(const std::filesystem::path& folder) {
     for (int number = 1; number <= kLastNumber; ++number) {

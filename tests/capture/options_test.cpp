@@ -11,8 +11,8 @@ namespace {
 std::string Describe(const std::vector<ScriptedKey>& keys) {
     std::string text;
     for (const ScriptedKey& key : keys) {
-        text += std::to_string(key.key.scan) + ":" + std::to_string(key.key.ascii) + "@" +
-                std::to_string(key.frame) + " ";
+        text +=
+            std::to_string(key.key.scan) + ":" + std::to_string(key.key.ascii) + "@" + std::to_string(key.frame) + " ";
     }
     return text;
 }
@@ -67,11 +67,10 @@ TEST(CaptureOptions, GoodCommandLinesGiveTheirKeyScripts) {
 TEST(CaptureOptions, OutputsModuleAndPictureOptionsAreKept) {
     CaptureOptions options;
     std::string error;
-    ASSERT_TRUE(ParseCaptureOptions({"--png", "frames", "--every", "3", "--aspect", "1:1",
-                                     "--screenshot", "10:a.png", "--screenshot", "0:b:c.png",
-                                     "--dump", "7:d.bin", "--wav", "s.wav", "--video", "v.mp4",
-                                     "--trace=t.txt", "song.mod"},
-                                    options, error))
+    ASSERT_TRUE(ParseCaptureOptions(
+        {"--png", "frames", "--every", "3", "--aspect", "1:1", "--screenshot", "10:a.png", "--screenshot", "0:b:c.png",
+         "--dump", "7:d.bin", "--wav", "s.wav", "--video", "v.mp4", "--trace=t.txt", "song.mod"},
+        options, error))
         << error;
     EXPECT_EQ(options.pngDirectory, "frames");
     EXPECT_EQ(options.every, 3);
@@ -224,4 +223,4 @@ TEST(CaptureOptions, SecondsBecomeTheNearestFrame) {
     for (auto [seconds, frame] : cases) EXPECT_EQ(FrameOfSeconds(seconds), frame) << seconds;
 }
 
-}  // namespace
+}   // namespace

@@ -60,8 +60,8 @@ TEST(CaptureOutputs, AGoodRunWritesEveryFileAskedFor) {
 
     EXPECT_EQ(FileNames(directory),
               (std::vector<std::string>{"frames", "frames/frame-000000.png", "frames/frame-000002.png",
-                                        "frames/frame-000004.png", "frames/frame-000006.png", "run.trace", "run.wav", "three.png",
-                                        "two.bin", "zero.bin", "zero.png"}));
+                                        "frames/frame-000004.png", "frames/frame-000006.png", "run.trace", "run.wav",
+                                        "three.png", "two.bin", "zero.bin", "zero.png"}));
     EXPECT_EQ(ReadBytes(directory / "two.bin"), Picture());
     EXPECT_EQ(ReadBytes(directory / "zero.bin").size(), size_t(kTextScreenBytes));
     // 4:3 for graphics and text alike.
@@ -128,9 +128,7 @@ TEST(CaptureOutputs, AnOutputThatCannotBeWrittenFailsTheCapture) {
     const fs::path directory = scratch.path();
     CaptureOptions options = RoutineRun(directory);
     options.pngDirectory = (directory / "run.trace").string();   // a file, not a directory
-    {
-        std::ofstream file(options.pngDirectory);
-    }
+    { std::ofstream file(options.pngDirectory); }
     EXPECT_EQ(Capture(options), kExitRunFailed);
     options = RoutineRun(directory);
     options.tracePath = (directory / "missing" / "run.trace").string();
@@ -139,4 +137,4 @@ TEST(CaptureOutputs, AnOutputThatCannotBeWrittenFailsTheCapture) {
     EXPECT_EQ(fs::file_size(directory / "run.trace"), 0u);
 }
 
-}  // namespace
+}   // namespace

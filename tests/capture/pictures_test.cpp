@@ -55,4 +55,4 @@ TEST(CapturePictures, HalvingAveragesEachSquareOfFour) {
     EXPECT_EQ(half.rgb, (std::vector<uint8_t>{6, 40, 25, 203, 40, 125}));
 }
 
-}  // namespace
+}   // namespace

@@ -19,7 +19,7 @@
 namespace capture_test {
 
 constexpr uint32_t kSoundRate = 8000;
-constexpr int kFirstLoaded = 5;    // the DAC registers loaded each frame
+constexpr int kFirstLoaded = 5;   // the DAC registers loaded each frame
 constexpr int kLoadedCount = 2;
 constexpr int kExitCode = 5;
 constexpr char kLastLine[] = "routine done";
@@ -73,4 +73,4 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& directory
     return names;
 }
 
-}  // namespace capture_test
+}   // namespace capture_test

@@ -88,4 +88,4 @@ TEST(CaptureTrace, ARoutinesRunIsRecordedFrameByFrame) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -1,9 +1,9 @@
 // Fuzzes the player's way in: any file handed to StartMusic is read, patched, loaded
 // and played for a moment, on the stand-in PC with a small heap.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include "music/player.h"
 #include "music/player_testing.h"

@@ -15,8 +15,8 @@
 #include "pc/bios_video.h"
 #include "pc/console.h"
 #include "pc/crt_clock.h"
-#include "pc/memory.h"
 #include "pc/input_status.h"
+#include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
 #include "pc/sound_line.h"
@@ -292,8 +292,8 @@ TEST(HeadlessRun, TheTextScreenIsRecordedAndRenderedWithTheCursor) {
     EXPECT_EQ(last.cursorRow, 1);
     EXPECT_EQ(last.cursorColumn, 7);
 
-    const RgbImage shown = RenderShown(last.mode, last.memory.data(), last.dac.data(), last.cursorRow,
-                                       last.cursorColumn, true);
+    const RgbImage shown =
+        RenderShown(last.mode, last.memory.data(), last.dac.data(), last.cursorRow, last.cursorColumn, true);
     ASSERT_EQ(shown.width, 640);
     ASSERT_EQ(shown.height, 400);
     // The 'K' has its upright in the cell's second column; the cursor underlines cell (1, 7).
@@ -309,4 +309,4 @@ TEST(HeadlessRun, TheTextScreenIsRecordedAndRenderedWithTheCursor) {
     EXPECT_TRUE(WritePng(png.string(), shown, error)) << error;
 }
 
-}  // namespace
+}   // namespace

@@ -1,6 +1,6 @@
 // Which keys of the window reach the PC, and as what.
-#include <gtest/gtest.h>
 #include "host/window/keys.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -61,4 +61,4 @@ TEST(WindowKeys, KeyDownsAsAPcKeyboardGivesThem) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -1,10 +1,10 @@
 // The frame mailbox between the PC's thread and the window's.
+#include "host/window/mailbox.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
-#include "host/window/mailbox.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
@@ -18,8 +18,7 @@ struct FilledFrame {
     ShownFrame frame{};
 
     FilledFrame(int64_t number, uint8_t mode, uint8_t fill)
-        : memory(mode == kModeGraphics256 ? kFrameBufferBytes : kTextScreenBytes, fill),
-          dac(kDacBytes, fill) {
+        : memory(mode == kModeGraphics256 ? kFrameBufferBytes : kTextScreenBytes, fill), dac(kDacBytes, fill) {
         frame = ShownFrame{number, mode, memory.data(), dac.data(), uint8_t(fill % 25), uint8_t(fill % 80)};
     }
 };
@@ -28,8 +27,7 @@ bool TakeNow(int64_t from, FrameImage& out) { return MailboxTake(from, Clock::no
 
 void Drain() {
     FrameImage out;
-    while (TakeNow(0, out)) {
-    }
+    while (TakeNow(0, out)) {}
 }
 
 TEST(WindowMailbox, TheNewestFrameWinsAndIsTakenOnce) {
@@ -83,11 +81,11 @@ TEST(WindowMailbox, AFrameIsNeverTakenHalfWritten) {
 TEST(WindowMailbox, AFramePostedLateIsStillTakenOnceInOrder) {
     Drain();
     constexpr int kFrames = 20;
-    constexpr auto kLate = std::chrono::milliseconds(5);        // the window waits meanwhile
-    constexpr auto kGiveUp = std::chrono::milliseconds(200);    // a frame never taken
-    std::atomic<int64_t> frameNow{-1};   // the frame running on the fake clock
-    std::atomic<int64_t> asked{-1};      // the frame the window is asking for
-    std::atomic<int64_t> shown{-1};      // the last frame the window took
+    constexpr auto kLate = std::chrono::milliseconds(5);       // the window waits meanwhile
+    constexpr auto kGiveUp = std::chrono::milliseconds(200);   // a frame never taken
+    std::atomic<int64_t> frameNow{-1};                         // the frame running on the fake clock
+    std::atomic<int64_t> asked{-1};                            // the frame the window is asking for
+    std::atomic<int64_t> shown{-1};                            // the last frame the window took
     const auto waitFor = [](const std::atomic<int64_t>& value, int64_t wanted, Clock::duration most) {
         const Clock::time_point until = Clock::now() + most;
         while (value.load() < wanted && Clock::now() < until) std::this_thread::yield();
@@ -124,4 +122,4 @@ TEST(WindowMailbox, AFramePostedLateIsStillTakenOnceInOrder) {
     EXPECT_EQ(taken, expected);
 }
 
-}  // namespace
+}   // namespace

@@ -84,6 +84,6 @@ int Routine(int argc, const char* const* argv) {
     return exitCode;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) { return RunInWindow("KRETOX Window Test", Routine, argc, argv); }

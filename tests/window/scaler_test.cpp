@@ -1,11 +1,11 @@
 // The window's own drawing: the letterboxed 4:3 area, sharp bilinear and nearest
 // scaling, and redrawing only the rows that changed.
+#include "host/window/scaler.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 #include "host/picture.h"
-#include "host/window/scaler.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
@@ -21,8 +21,8 @@ TEST(WindowScaler, TheAreaIsTheLargestCentred4By3) {
         AreaRect area;
     } cases[] = {
         {1280, 960, {0, 0, 1280, 960}},
-        {1000, 500, {167, 0, 666, 500}},     // wide: bars left and right
-        {640, 1000, {0, 260, 640, 480}},     // tall: bars above and below
+        {1000, 500, {167, 0, 666, 500}},   // wide: bars left and right
+        {640, 1000, {0, 260, 640, 480}},   // tall: bars above and below
         {1920, 1080, {240, 0, 1440, 1080}},
         {3, 1, {1, 0, 1, 1}},
         {0, 0, {0, 0, 0, 0}},
@@ -40,8 +40,8 @@ TEST(WindowScaler, TheAreaIsTheLargestCentred4By3) {
 // 13h's 320x200 and text's 640x400.
 const struct {
     int source, target;
-} kAxes[] = {{200, 960}, {320, 1280}, {400, 960}, {640, 1280}, {200, 500}, {320, 666},
-             {200, 1080}, {400, 480}, {200, 200}, {320, 1000}};
+} kAxes[] = {{200, 960}, {320, 1280}, {400, 960}, {640, 1280}, {200, 500},
+             {320, 666}, {200, 1080}, {400, 480}, {200, 200},  {320, 1000}};
 
 // Sharp bilinear: every source pixel weighs about the same on screen, target / source
 // pixels in all; the linear step's one-pixel blend at each edge moves that by at most
@@ -113,8 +113,8 @@ TEST(WindowScaler, ScalingWords) {
         const char* text;
         bool valid;
         Scaling scaling;
-    } cases[] = {{nullptr, true, Scaling::SharpBilinear}, {"", true, Scaling::SharpBilinear},
-                 {"sharp", true, Scaling::SharpBilinear}, {"nearest", true, Scaling::Nearest},
+    } cases[] = {{nullptr, true, Scaling::SharpBilinear},    {"", true, Scaling::SharpBilinear},
+                 {"sharp", true, Scaling::SharpBilinear},    {"nearest", true, Scaling::Nearest},
                  {"Nearest", false, Scaling::SharpBilinear}, {"bilinear", false, Scaling::SharpBilinear}};
     for (const auto& c : cases) {
         Scaling scaling = Scaling::SharpBilinear;
@@ -198,8 +198,10 @@ TEST(WindowScaler, Mode13hIsDrawnThroughTheDacInsideBlackBars) {
     const struct {
         int width, height;
         Scaling scaling;
-    } cases[] = {{1280, 960, Scaling::SharpBilinear}, {1280, 960, Scaling::Nearest},
-                 {1000, 500, Scaling::SharpBilinear}, {333, 700, Scaling::SharpBilinear},
+    } cases[] = {{1280, 960, Scaling::SharpBilinear},
+                 {1280, 960, Scaling::Nearest},
+                 {1000, 500, Scaling::SharpBilinear},
+                 {333, 700, Scaling::SharpBilinear},
                  {1000, 500, Scaling::Nearest}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -253,7 +255,7 @@ TEST(WindowScaler, Mode13hRedrawsOnlyRowsWhosePixelsOrColoursChanged) {
                 RowsShowing(10, 960, Scaling::SharpBilinear));
     const RowSpan row10 = RowsShowing(10, 960, Scaling::SharpBilinear)[0];
     EXPECT_EQ(window.At(400, row10.y + row10.height / 2), 0xFFFF0000u);   // column 100, colour 7
-    dac[3 * 7] = 31;   // now rows 10 and 50 show colour 7
+    dac[3 * 7] = 31;                                                      // now rows 10 and 50 show colour 7
     std::vector<RowSpan> both = RowsShowing(10, 960, Scaling::SharpBilinear);
     for (const RowSpan& span : RowsShowing(50, 960, Scaling::SharpBilinear)) both.push_back(span);
     ExpectSpans(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false), both);
@@ -300,4 +302,4 @@ TEST(WindowScaler, NothingToShowIsAllBlack) {
     EXPECT_EQ(std::count(window.pixels.begin(), window.pixels.end(), kBlack), 300 * 200);
 }
 
-}  // namespace
+}   // namespace

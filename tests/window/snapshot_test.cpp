@@ -1,8 +1,8 @@
 // The numbered names of Ctrl+F5 pictures.
+#include "host/window/snapshot.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
-#include "host/window/snapshot.h"
 #include "tests/scratch_files.h"
 
 namespace {
@@ -33,4 +33,4 @@ TEST_F(SnapshotFolder, NeverOverwritesWhenAllAreTaken) {
     EXPECT_EQ(FreeSnapshotName(folder), std::nullopt);
 }
 
-}  // namespace
+}   // namespace
