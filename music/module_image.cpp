@@ -9,6 +9,10 @@ constexpr size_t kSampleHeadersAt = 20;
 constexpr size_t kSampleHeaderBytes = 30;
 constexpr size_t kSampleLengthInHeader = 22;   // big-endian, in words
 constexpr size_t kRestartAt = 951;
+// The restart byte ProTracker writes. The library then resumes at the first order after
+// the last; any other value, 0 included, makes it take the file for an older tracker's
+// and drop the extended effects (retrigger, note delay, fine slides).
+constexpr uint8_t kRestartProTracker = 127;
 constexpr size_t kOrdersAt = 952;
 constexpr size_t kOrderEntries = 128;
 constexpr char kSignatureKnown[4] = {'M', '.', 'K', '.'};
@@ -64,7 +68,7 @@ static void TakeOutVolumeSlide(uint8_t* note) {
 
 void PrepareModuleImage(uint8_t* image, size_t bytes, bool skipVolumeSlides) {
     std::memcpy(image + kModuleSignatureAt, kSignatureKnown, sizeof kSignatureKnown);
-    image[kRestartAt] = 0;
+    image[kRestartAt] = kRestartProTracker;
     if (!skipVolumeSlides) return;
     size_t patternEnd = std::min(bytes, kModuleHeaderBytes + PatternCount(image) * kPatternBytes);
     for (size_t at = kModuleHeaderBytes; at + kNoteBytes <= patternEnd; at += kNoteBytes) {

@@ -63,7 +63,7 @@ TEST(MusicModuleImage, SignatureKnownAndRestartAtTheFirstOrder) {
     std::vector<uint8_t> samples(module.end() - kSquareBytes, module.end());
     PrepareModuleImage(module.data(), module.size(), true);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(&module[1080]), 4), "M.K.");
-    EXPECT_EQ(module[951], 0);
+    EXPECT_EQ(module[951], 127) << "ProTracker's own restart byte: resume at the first order";
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), module.end() - kSquareBytes)) << "samples untouched";
 }
 

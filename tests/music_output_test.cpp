@@ -92,6 +92,39 @@ TEST_F(MusicOutput, SkippedVolumeSlidesHaveNoEffect) {
     }
 }
 
+// The extended effects reach the library: a retrigger strikes twice in a row, a note
+// delay strikes late. A short one-shot sample makes each strike a burst of its own.
+TEST_F(MusicOutput, ExtendedEffectsPlay) {
+    constexpr uint16_t kRate = 20000;
+    constexpr int kTickSamples = kRate / 50;   // 125 BPM: 50 ticks a second
+    constexpr int kRowTicks = 6;               // the default speed
+    struct StrikeCase {
+        uint8_t effect, parameter;
+        std::vector<int> ticks;   // where the strikes begin within the first row
+    };
+    const StrikeCase cases[] = {
+        {0x0, 0x00, {0}},
+        {0xE, 0x93, {0, 3}},   // retrigger every third tick
+        {0xE, 0xD3, {3}},      // note delayed by three ticks
+    };
+    for (const StrikeCase& c : cases) {
+        std::vector<uint8_t> module = TinyModule({{0, 0, c.effect, c.parameter}});
+        // As a ProTracker file: one-shot samples (and the empty slots) loop one word.
+        for (int slot = 0; slot < 31; ++slot) module[kSampleAt + 30 * slot + 29] = 1;
+        ASSERT_EQ(Start(Put("strike.mod", module), kDeviceSoundBlaster, kRate), kStatusPlaying);
+        std::vector<int16_t> row = Pull(double(kRowTicks * kTickSamples) / kRate);
+        std::vector<int> ticks;
+        size_t quietSince = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (std::abs(row[i]) < 256) continue;
+            if (ticks.empty() || i - quietSince > size_t(kTickSamples / 2)) ticks.push_back(int(i) / kTickSamples);
+            quietSince = i;
+        }
+        EXPECT_EQ(ticks, c.ticks) << std::hex << int(c.effect) << " " << int(c.parameter);
+        StopMusic();
+    }
+}
+
 TEST_F(MusicOutput, RateBroughtIntoTheLibrarysRange) {
     std::string path = Put("one.mod", OneNote());
     struct RateCase {
