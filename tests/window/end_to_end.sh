@@ -14,25 +14,25 @@ graphics_spots=("0.25 0.25 255 0 0" "0.75 0.25 0 255 0" "0.25 0.75 0 0 255" "0.7
 
 # ---- keys, both modes, Alt+Enter, Ctrl+F5, a resized window, the normal end
 if start_program 5; then
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    eval "$(xdo getwindowgeometry --shell "$window")"
     [ "$WIDTH x $HEIGHT" = "1280 x 960" ] || fail "window opened at $WIDTH x $HEIGHT, expected 1280 x 960"
     expect_area text "${text_spots[@]}"
     # Without a window manager Alt+Enter changes nothing to see; it must not reach the PC.
-    xdotool key --delay 60 F1 Up KP_Add plus a Shift_L alt+Return alt+Return ctrl+F5 Return
+    xdo key --delay 60 F1 Up KP_Add plus a Shift_L alt+Return alt+Return ctrl+F5 Return
     expect_area graphics "${graphics_spots[@]}"
-    xdotool windowsize --sync "$window" 1000 500
+    xdo windowsize --sync "$window" 1000 500
     expect_area letterboxed "${graphics_spots[@]}"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    eval "$(xdo getwindowgeometry --shell "$window")"
     near "$(colour_at "$work/letterboxed.png" $((X + 20)) $((Y + 250)))" "0 0 0" ||
         fail "letterboxed: the bar left of the picture is not black"
-    xdotool key space
+    xdo key space
     finish_program 5 "normal end"
     printf '%s\n' "key 3B 00" "key 48 00" "key 0D 2B" "key 0D 2B" "key 1E 61" "key 1C 0D" \
         "show key 39 20" "exit 5" >"$work/expected"
     diff -u "$work/expected" "$work/out" >&2 || fail "normal end: standard output differs"
     snapshot="$work/kretox-001.png"
     if [ -f "$snapshot" ]; then
-        [ "$(identify -format '%w %h' "$snapshot")" = "1280 960" ] || fail "Ctrl+F5: picture is not 1280x960"
+        [ "$(bounded identify -format '%w %h' "$snapshot")" = "1280 960" ] || fail "Ctrl+F5: picture is not 1280x960"
         near "$(colour_at "$snapshot" 320 826)" "255 85 85" || fail "Ctrl+F5: picture lacks the colour bar"
         grep -q "picture saved as $snapshot" "$work/err" || fail "Ctrl+F5: not told where the picture went"
     else
@@ -43,7 +43,7 @@ fi
 # ---- the window closed at the menu: ends at once, exit code 1
 if start_program 6; then
     expect_area menu "${text_spots[@]}"
-    "$closer" "$window"
+    bounded "$closer" "$window"
     finish_program 1 "closed at the menu"
     [ "$(head -n 1 "$work/out")" = "WINDOW ROUTINE" ] || fail "closed at the menu: text screen not printed"
 fi
@@ -59,9 +59,9 @@ fi
 for how in close TERM; do
     if start_program 3; then
         expect_area menu "${text_spots[@]}"
-        xdotool key Return
+        xdo key Return
         expect_area "show-$how" "${graphics_spots[@]}"
-        if [ "$how" = close ]; then "$closer" "$window"; else kill -TERM "$program_pid"; fi
+        if [ "$how" = close ]; then bounded "$closer" "$window"; else kill -TERM "$program_pid"; fi
         finish_program 3 "$how during mode 13h"
         printf '%s\n' "key 1C 0D" "show key 01 1B" "exit 3" >"$work/expected"
         diff -u "$work/expected" "$work/out" >&2 || fail "$how during mode 13h: standard output differs"
@@ -69,7 +69,7 @@ for how in close TERM; do
 done
 
 # ---- no display: one line on standard error, exit code 2
-(cd "$work" && DISPLAY= exec "$program" 4 >"$work/out" 2>"$work/err")
+(cd "$work" && DISPLAY= bounded "$program" 4 >"$work/out" 2>"$work/err")
 code=$?
 [ "$code" = 2 ] || fail "no display: exit code $code, expected 2"
 [ "$(wc -l <"$work/err")" = 1 ] || { fail "no display: not one line on standard error"; cat "$work/err" >&2; }

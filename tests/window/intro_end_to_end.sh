@@ -9,8 +9,9 @@ title="KRETOX Intro"
 source "$(dirname "$0")/x_session.sh"
 
 credit="Intro by: Jalvin Morrek of Kretox * Version 1.3"
-# The menu's title; its fifth character is code page 437's inverted exclamation mark.
-menu_title=$'KRET\u00a1X Intro'
+# The menu's title; its fifth character is code page 437's inverted exclamation mark,
+# printed in UTF-8 (written as its two bytes: $'\u..' would need a UTF-8 locale).
+menu_title=$'KRET\xc2\xa1X Intro'
 
 # Pixel classes, as awk conditions on r g b in 0..255.
 black='(r < 13 && g < 13 && b < 13)'
@@ -44,13 +45,13 @@ output_is() {   # WHAT LINES...: the whole standard output
 
 # ---- F1 (speaker), the show, a key ends it: the credit line, exit code 0
 if start_program; then
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    eval "$(xdo getwindowgeometry --shell "$window")"
     [ "$WIDTH x $HEIGHT" = "1280 x 960" ] || fail "window opened at $WIDTH x $HEIGHT, expected 1280 x 960"
     expect_screen intro-menu shares_check "${menu_shares[@]}"
-    xdotool key F1
+    xdo key F1
     sleep 3
     expect_screen intro-show shares_check "${show_shares[@]}"
-    xdotool key space
+    xdo key space
     finish_program 0 "key in the show"
     output_is "key in the show" "$credit"
     module_found "key in the show"
@@ -59,9 +60,9 @@ fi
 # ---- F3 (Sound Blaster), the window closed in the show: the key that ends it
 if start_program; then
     expect_screen intro-menu-2 shares_check "${menu_shares[@]}"
-    xdotool key F3
+    xdo key F3
     expect_screen intro-show-2 shares_check "${show_shares[@]}"
-    "$closer" "$window"
+    bounded "$closer" "$window"
     finish_program 0 "closed in the show"
     output_is "closed in the show" "$credit"
     module_found "closed in the show"
@@ -70,7 +71,7 @@ fi
 # ---- the window closed at the menu: ends at once, the menu screen printed, exit code 1
 if start_program; then
     expect_screen intro-menu-3 shares_check "${menu_shares[@]}"
-    "$closer" "$window"
+    bounded "$closer" "$window"
     finish_program 1 "closed at the menu"
     [ "$(head -n 1 "$work/out")" = "$menu_title" ] ||
         fail "closed at the menu: first line '$(head -n 1 "$work/out")', expected '$menu_title'"
@@ -79,7 +80,7 @@ fi
 # ---- '+' at the menu skips the intro: exit code 1
 if start_program; then
     expect_screen intro-menu-4 shares_check "${menu_shares[@]}"
-    xdotool key plus
+    xdo key plus
     finish_program 1 "skipped"
     output_is "skipped" "$credit" "Intro skipped !!!"
 fi

@@ -2,76 +2,131 @@
 # Sourced by the window tests: a virtual X server of their own, a program in its real
 # window, keys typed by xdotool, pictures read back from the X server.
 # Before sourcing, set `program` (the program to run) and `title` (its window's name).
+#
+# However the test ends (passed, failed, past its deadline, or killed), the X server and
+# every program it started end with it: each is started with a parent-death signal, so
+# the kernel ends it even when this shell is killed outright, and the cleanup ends the
+# rest, first politely, then by force. Every command that talks to the X server is
+# bounded in time, and the test ends itself at its deadline, before ctest would.
 set -uo pipefail
 work=$(mktemp -d)
 failures=0
+deadline=${KX_WINDOW_DEADLINE:-80}   # seconds; with the last command it waits for, below the TIMEOUT of 120
+started=()   # the processes started in the background, the X server first
 xvfb_pid=
 program_pid=
+watchdog_pid=
 window=
-
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
 
+# A process in the background that the kernel ends when this shell ends.
+spawn() {   # COMMAND...: sets spawned
+    setpriv --pdeathsig KILL "$@" &
+    spawned=$!
+    started+=("$spawned")
+}
+
+# True while PID is a child of this shell that has not yet ended (so never a stranger
+# that took the number of one that has).
+running() {   # PID
+    [[ " $(jobs -pr | tr '\n' ' ') " == *" $1 "* ]]
+}
+
+# TERM, then KILL if it is still there after two seconds.
+end_process() {   # PID
+    local pid=$1
+    if running "$pid"; then
+        kill -TERM "$pid" 2>/dev/null
+        for _ in $(seq 20); do
+            running "$pid" || break
+            sleep 0.1
+        done
+        running "$pid" && kill -KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+cleanup() {
+    trap - EXIT TERM INT HUP
+    [ -n "$watchdog_pid" ] && end_process "$watchdog_pid"
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do end_process "${started[i]}"; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'fail "stopped by a signal or by the ${deadline} s deadline"; exit 1' TERM INT HUP
+
+# The deadline: a TERM to this shell, from a process that goes when the shell does.
+setpriv --pdeathsig KILL bash -c 'setpriv --pdeathsig KILL sleep "$1"; kill -TERM "$PPID"' watchdog "$deadline" &
+watchdog_pid=$!
+
+# A command in the foreground with a time limit (a TERM, and a KILL two seconds later),
+# that also ends with this shell. Every command that asks the X server runs so: one that
+# is stuck could otherwise keep it waiting for ever.
+limited() {   # SECONDS COMMAND...
+    local seconds=$1
+    shift
+    setpriv --pdeathsig KILL timeout -k 2 "$seconds" setpriv --pdeathsig KILL "$@"
+}
+xdo() { limited 10 xdotool "$@"; }
+bounded() { limited 20 "$@"; }
+
 # ---- a display of our own, on whatever number is free
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+spawn Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
+xvfb_pid=$spawned
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 start_program() {   # ARGS...: runs the program in $work, its output in out/err
-    (cd "$work" && exec "$program" "$@" >"$work/out" 2>"$work/err") &
-    program_pid=$!
-    window=$(timeout 10 xdotool search --sync --name "^$title\$" | head -n 1)
-    [ -n "$window" ] || { fail "no window appeared"; return 1; }
-    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+    spawn env -C "$work" "$program" "$@" >"$work/out" 2>"$work/err"
+    program_pid=$spawned
+    window=$(xdo search --sync --name "^$title\$" | head -n 1)
+    if [ -z "$window" ]; then
+        fail "no window appeared"
+        end_process "$program_pid"
+        return 1
+    fi
+    xdo windowfocus --sync "$window" 2>/dev/null
     return 0
 }
 
 finish_program() {   # EXPECTED-CODE WHAT: waits up to 10 s for the program's end, checks its code
     local code=timeout
     for _ in $(seq 100); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
+        if ! running "$program_pid"; then
             wait "$program_pid"
             code=$?
             break
         fi
         sleep 0.1
     done
-    if [ "$code" = timeout ]; then
-        kill -KILL "$program_pid" 2>/dev/null
-        wait "$program_pid" 2>/dev/null
-    fi
+    [ "$code" = timeout ] && end_process "$program_pid"
     program_pid=
     [ "$code" = "$1" ] || fail "$2: exit code $code, expected $1; its standard error: $(head -c 600 "$work/err")"
 }
 
 # The 4:3 area inside the window (letterboxed): sets ax ay aw ah in screen pixels.
 find_area() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    eval "$(xdo getwindowgeometry --shell "$window")"
     aw=$WIDTH ah=$HEIGHT
     if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then aw=$((HEIGHT * 4 / 3)); else ah=$((WIDTH * 3 / 4)); fi
     ax=$((X + (WIDTH - aw) / 2)) ay=$((Y + (HEIGHT - ah) / 2))
 }
 
 screenshot() {   # NAME
-    timeout 10 xwd -root -silent | convert xwd:- "$work/$1.png"
+    limited 10 xwd -root -silent | bounded convert xwd:- "$work/$1.png"
 }
 
 colour_at() {   # IMAGE X Y: prints "r g b"
-    convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+    bounded convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
 near() {   # "r g b" "r g b": within a few steps of each other
@@ -87,17 +142,17 @@ area_point() {   # FX FY: sets px py, the screen pixel at (FX, FY) of the 4:3 ar
     py=$(awk "BEGIN{printf \"%d\", $ay + $2 * $ah}")
 }
 
-# Waits up to 5 s for the screen to pass CHECK: it is run as CHECK IMAGE ARGS... on each
+# Waits up to 10 s for the screen to pass CHECK: it is run as CHECK IMAGE ARGS... on each
 # new screenshot and prints what is missing, nothing when all is there. With
 # KX_WINDOW_SHOTS set to a folder, the last screenshot is kept there.
 expect_screen() {   # NAME CHECK ARGS...
-    local name=$1 check=$2 missing
+    local name=$1 check=$2 missing until=$((SECONDS + 10))
     shift 2
-    for _ in $(seq 50); do
+    while :; do
         find_area
         screenshot "$name"
         missing=$("$check" "$work/$name.png" "$@")
-        [ -z "$missing" ] && break
+        [ -z "$missing" ] || [ $SECONDS -ge $until ] && break
         sleep 0.1
     done
     [ -n "$missing" ] && fail "$name:$missing"
@@ -133,7 +188,7 @@ shares_check() {
         area_point "$fx0" "$fy0"
         local x0=$px y0=$py
         area_point "$fx1" "$fy1"
-        got=$(convert "$image" -crop "$((px - x0))x$((py - y0))+$x0+$y0" +repage -sample 25% -depth 8 \
+        got=$(bounded convert "$image" -crop "$((px - x0))x$((py - y0))+$x0+$y0" +repage -sample 25% -depth 8 \
                 -format %c histogram:info:- |
             awk -F'[:(),]+' "{ n = \$1; r = \$3; g = \$4; b = \$5; all += n } $class { hit += n }
                              END { printf \"%.4f\", all ? hit / all : 0 }")
