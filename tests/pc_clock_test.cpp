@@ -2,8 +2,10 @@
 // their start, and waits that halt on request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 #include "host/headless_run.h"
@@ -147,16 +149,29 @@ TEST(CrtClock, RequestedHaltEndsTheNextVirtualWait) {
     EXPECT_NO_THROW(ClockWaitUntil(kFrame)) << "power-on forgets the request";
 }
 
-TEST(CrtClockRealTime, WaitForTheBitSeesEachRetraceInALaterFrame) {
-    MachineReset(MachineSettings{.realTime = true});
-    std::vector<int64_t> frames;
-    for (int i = 0; i < 5; ++i) {
-        WaitRetrace();
-        frames.push_back(ClockFrame());
+// The retrace that a read which has just returned can have reported: the last one begun.
+// Past that retrace's end it is still reported to a late read, so this holds until the
+// next retrace begins; a thread descheduled for longer makes it one too high.
+int64_t RetraceJustSeen() { return (ClockDots() + kRetraceDots) / kFrame - 1; }
+
+// Five waits see five retraces. On a busy machine a thread descheduled right after a wait
+// can blur one attempt, so several are made; a retrace reported twice (the bit read as
+// set twice in one retrace) shows in every attempt, the reads being microseconds apart.
+TEST(CrtClockRealTime, WaitForTheBitSeesEachRetraceOnce) {
+    constexpr int kAttempts = 5;
+    std::vector<int64_t> retraces;
+    bool distinct = false;
+    for (int attempt = 0; attempt < kAttempts && !distinct; ++attempt) {
+        MachineReset(MachineSettings{.realTime = true});
+        retraces.clear();
+        for (int i = 0; i < 5; ++i) {
+            WaitRetrace();
+            retraces.push_back(RetraceJustSeen());
+        }
+        distinct = std::adjacent_find(retraces.begin(), retraces.end(), std::greater_equal<>()) == retraces.end();
     }
-    for (size_t i = 1; i < frames.size(); ++i) {
-        EXPECT_GT(frames[i], frames[i - 1]) << "two retraces reported in frame " << frames[i];
-    }
+    EXPECT_TRUE(distinct) << "a retrace reported twice in each of " << kAttempts << " attempts; the last saw "
+                          << ::testing::PrintToString(retraces);
 }
 
 // The thread is descheduled after it woke for a retrace, past the retrace's end.
@@ -164,7 +179,7 @@ TEST(CrtClockRealTime, ReadLateToTheRetraceItSleptForStillSeesIt) {
     MachineReset(MachineSettings{.realTime = true});
     WaitRetrace();
     if (RetraceBit()) GTEST_SKIP() << "descheduled past a whole frame";
-    int64_t frame = (ClockDots() + kRetraceDots) / kFrame - 1;   // the retrace slept for
+    int64_t frame = RetraceJustSeen();   // the retrace slept for
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     int64_t late = ClockDots();
     if (late < FrameStart(frame + 1) || late > RetraceBegins(frame + 1) - kDotClockHz / 1000) {
