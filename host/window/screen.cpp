@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include "host/window/scaler.h"
 #include "pc/bios_video.h"
 
@@ -14,6 +16,7 @@ constexpr int kUnitWidth = 320;
 constexpr int kUnitHeight = 240;
 constexpr int kLargestScale = 4;
 constexpr int kDecorationAllowance = 48;   // title bar and frame of a window manager
+constexpr const char* kGraphicsDevices = "/dev/dri";   // the kernel's GPU device nodes
 
 // How the picture reaches the window. A GPU scales a texture for next to nothing and
 // waits for the monitor's retrace; without one (a software GL such as a virtual X
@@ -96,11 +99,36 @@ bool RasterisesOnCpu() {
     return false;
 }
 
-bool TryGpuRenderer() {
-    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (Renderer && !RasterisesOnCpu() && MakeTextures()) return true;
-    if (Renderer) SDL_DestroyRenderer(Renderer);
-    Renderer = nullptr;
+// Only a machine with a graphics device node can have a GPU for GL; elsewhere (a
+// virtual X server, a machine without one) trying costs a software GL's threads,
+// memory and start-up time for nothing.
+bool GpuCanBeThere() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kGraphicsDevices, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+SDL_Window* MakeWindow(const char* title, Uint32 flags) {
+    const int scale = WindowScale();
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kUnitWidth * scale,
+                            kUnitHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | flags);
+}
+
+// A GL window with a renderer whose GL runs on a GPU. When that fails, the window
+// goes, and the display connection with it: a GL driver keeps its threads and memory
+// until the connection it served is closed. Then video starts again.
+bool TryGpuRenderer(const char* title, std::string& error) {
+    Window = MakeWindow(title, SDL_WINDOW_OPENGL);
+    if (Window) {
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (Renderer && !RasterisesOnCpu() && MakeTextures()) return true;
+    }
+    ScreenClose();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    StartVideo(error);
     return false;
 }
 
@@ -112,12 +140,16 @@ bool TrySurface() {
 }
 
 // The user's SDL_RENDER_DRIVER is obeyed; otherwise a GPU, else the host's own copies.
-bool MakeDrawing() {
+// The window is made hidden and shown once its drawing is settled, so no other window
+// of its name is ever mapped.
+bool MakeDrawing(const char* title, std::string& error) {
     const bool userChose = std::getenv("SDL_RENDER_DRIVER") != nullptr;
-    if (!userChose && TryGpuRenderer()) {
+    if (!userChose && GpuCanBeThere() && TryGpuRenderer(title, error)) {
         Path = Drawing::GpuRenderer;
         return true;
     }
+    Window = MakeWindow(title, 0);
+    if (!Window) return false;
     if (!userChose && TrySurface()) {
         Path = Drawing::Surface;
         return true;
@@ -203,14 +235,12 @@ bool ScreenOpen(const char* title, Scaling scaling, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     ChosenScaling = scaling;
     if (!StartVideo(error)) return false;
-    const int scale = WindowScale();
-    Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kUnitWidth * scale,
-                              kUnitHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (!Window || !MakeDrawing()) {
-        error = SDL_GetError();
+    if (!MakeDrawing(title, error)) {
+        if (error.empty()) error = SDL_GetError();
         ScreenClose();
         return false;
     }
+    SDL_ShowWindow(Window);
     ScreenRedraw();
     return true;
 }

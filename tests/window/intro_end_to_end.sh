@@ -43,6 +43,23 @@ output_is() {   # WHAT LINES...: the whole standard output
     diff -u "$work/expected" "$work/out" >&2 || { fail "$what: standard output differs"; cat "$work/err" >&2; }
 }
 
+# The sky's grid lines are one picture row each. Sharp scaling gives each the same
+# weight on screen, the area's height / 200 rows; nearest gives whole rows, 4 or 5 of
+# them for 4.8. Checks the last screenshot taken under NAME.
+grid_lines_are() {   # NAME sharp|nearest
+    local name=$1 scaling=$2 weights
+    convert "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
+    weights=$(python3 "$(dirname "$0")/row_weights.py" "$work/$name.rgb" "$(identify -format %w "$work/$name.png")" \
+        "$ax" "$ay" "$aw" "$ah")
+    awk -v w="$weights" -v h="$ah" -v s="$scaling" 'BEGIN {
+        n = split(w, weight, " "); if (n < 2) exit 1
+        for (i = 1; i <= n; i++) {
+            if (s == "sharp" && (weight[i] - h / 200 > 0.15 || h / 200 - weight[i] > 0.15)) exit 1
+            if (s == "nearest" && weight[i] != 4 && weight[i] != 5 && h == 960) exit 1
+        }
+    }' || fail "$name: the sky's grid lines weigh $weights rows, not as $scaling scaling gives ${ah}/200"
+}
+
 # ---- F1 (speaker), the show, a key ends it: the credit line, exit code 0
 if start_program; then
     eval "$(xdo getwindowgeometry --shell "$window")"
@@ -51,6 +68,11 @@ if start_program; then
     xdo key F1
     sleep 3
     expect_screen intro-show shares_check "${show_shares[@]}"
+    grid_lines_are intro-show sharp
+    xdo windowsize --sync "$window" 1000 750
+    # (at 3.75 rows a picture row, more rows mix a tile's blue and the grout's black)
+    expect_screen intro-show-resized shares_check "${show_shares[0]}" "${show_shares[2]}" "${show_shares[3]}"
+    grid_lines_are intro-show-resized sharp
     xdo key space
     finish_program 0 "key in the show"
     output_is "key in the show" "$credit"
@@ -84,5 +106,42 @@ if start_program; then
     finish_program 1 "skipped"
     output_is "skipped" "$credit" "Intro skipped !!!"
 fi
+
+# ---- the other ways the picture reaches the window: the GL renderer that a GPU gets
+# (here through Mesa's software GL) and SDL's software renderer, each with sharp and
+# nearest scaling; the host's own drawing into the window is the default above
+for renderer in opengl software; do
+    for scaling in sharp nearest; do
+        export SDL_RENDER_DRIVER=$renderer KRETOX_SCALE=$scaling
+        if start_program; then
+            expect_screen "intro-menu-$renderer-$scaling" shares_check "${menu_shares[@]}"
+            xdo key Escape
+            expect_screen "intro-show-$renderer-$scaling" shares_check "${show_shares[@]}"
+            grid_lines_are "intro-show-$renderer-$scaling" "$scaling"
+            xdo key space
+            finish_program 0 "$renderer renderer, $scaling"
+            output_is "$renderer renderer, $scaling" "$credit"
+        fi
+    done
+done
+unset SDL_RENDER_DRIVER KRETOX_SCALE
+
+# ---- the surface with nearest scaling; a word KRETOX_SCALE does not take is told
+export KRETOX_SCALE=nearest
+if start_program; then
+    xdo key Escape
+    expect_screen intro-show-nearest shares_check "${show_shares[@]}"
+    grid_lines_are intro-show-nearest nearest
+    xdo key space
+    finish_program 0 "nearest"
+fi
+export KRETOX_SCALE=smooth
+if start_program; then
+    xdo key plus
+    finish_program 1 "KRETOX_SCALE=smooth"
+    grep -q "KRETOX_SCALE=smooth is not one of sharp, nearest" "$work/err" ||
+        fail "KRETOX_SCALE=smooth: not told; standard error: $(cat "$work/err")"
+fi
+unset KRETOX_SCALE
 
 report "intro window end to end"
