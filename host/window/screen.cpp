@@ -15,7 +15,7 @@ namespace {
 constexpr int kUnitWidth = 320;
 constexpr int kUnitHeight = 240;
 constexpr int kLargestScale = 4;
-constexpr int kDecorationAllowance = 48;   // title bar and frame of a window manager
+constexpr int kDecorationAllowance = 48;               // title bar and frame of a window manager
 constexpr const char* kGraphicsDevices = "/dev/dri";   // the kernel's GPU device nodes
 
 // How the picture reaches the window. A GPU scales a texture for next to nothing and
