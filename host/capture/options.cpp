@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <set>
 #include <variant>
 #include "pc/crt_clock.h"
@@ -100,16 +99,22 @@ std::optional<int64_t> ParseCount(std::string_view text, int64_t last) {
     return value;
 }
 
-std::optional<double> ParseSeconds(const std::string& text) {
-    if (text.empty() || text[0] == '-' || text[0] == '+' || std::isspace(uint8_t(text[0]))) {
-        return {};
-    }
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(value)) return {};
-    if (FrameOfSeconds(value) > kLatestKeyFrame) return {};
+// Plain decimal notation only (digits, at most one point): no sign, exponent, hex or
+// words such as "inf". The range is checked on the number, before it becomes a frame.
+std::optional<double> ParseSeconds(std::string_view text) {
+    const size_t point = text.find('.');
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || std::isdigit(uint8_t(c)); });
+    if (!digitsOnly || text.find('.', point + 1) != std::string_view::npos || text == "." || text.empty()) return {};
+    double value = 0;
+    auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (code != std::errc() || end != text.data() + text.size()) return {};
+    if (!(value <= double(kLatestSeconds))) return {};
     return value;
 }
+
+// The limits a refused number is told of.
+std::string FrameRange() { return "0.." + std::to_string(kLatestKeyFrame) + ", 4 hours"; }
 
 // F:FILE for --screenshot and --dump.
 bool ParseFrameFile(const std::string& option, const std::string& text, FrameFile& out, std::string& error) {
@@ -117,7 +122,7 @@ bool ParseFrameFile(const std::string& option, const std::string& text, FrameFil
     std::optional<int64_t> frame;
     if (colon != std::string::npos) frame = ParseCount(std::string_view(text).substr(0, colon), kLatestKeyFrame);
     if (!frame || colon + 1 == text.size()) {
-        return Fail(error, option + ": expected FRAME:FILE, got '" + text + "'");
+        return Fail(error, option + ": expected FRAME:FILE with FRAME in " + FrameRange() + ", got '" + text + "'");
     }
     out = FrameFile{*frame, text.substr(colon + 1)};
     return true;
@@ -156,7 +161,9 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
         std::optional<Key> key = ParseKeyName(script.substr(at, mark - at));
         std::optional<int64_t> frame = ParseCount(script.substr(mark + 1, next - mark - 1), kLatestKeyFrame);
         if (!key) return Fail(error, "--keys: unknown key in '" + std::string(entry) + "'");
-        if (!frame) return Fail(error, "--keys: bad frame number in '" + std::string(entry) + "'");
+        if (!frame) {
+            return Fail(error, "--keys: bad frame number in '" + std::string(entry) + "' (" + FrameRange() + ")");
+        }
         keys.push_back({*frame, *key});
         at = next + 1;
     }
@@ -213,12 +220,18 @@ bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::st
     int64_t ending = FrameOfSeconds(kDefaultSeconds);
     if (typed.seconds) {
         std::optional<double> seconds = ParseSeconds(*typed.seconds);
-        if (!seconds) return Fail(error, "--seconds: expected a number of seconds, got '" + *typed.seconds + "'");
+        if (!seconds) {
+            return Fail(error, "--seconds: expected a decimal number of seconds in 0.." +
+                                   std::to_string(kLatestSeconds) + " (4 hours), got '" + *typed.seconds + "'");
+        }
         ending = FrameOfSeconds(*seconds);
     }
     if (typed.frames) {
         std::optional<int64_t> frame = ParseCount(*typed.frames, kLatestKeyFrame);
-        if (!frame) return Fail(error, "--frames: expected a frame number, got '" + *typed.frames + "'");
+        if (!frame) {
+            return Fail(error,
+                        "--frames: expected a frame number in " + FrameRange() + ", got '" + *typed.frames + "'");
+        }
         ending = *frame;
     }
     keys.push_back({ending, kEndingKey});

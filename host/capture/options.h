@@ -29,14 +29,16 @@ struct CaptureOptions {
     std::string wavPath, videoPath, tracePath;   // empty: not asked for
 };
 
-// The last frame a key may be given for: four hours of show.
-constexpr int64_t kLatestKeyFrame = 70LL * 60 * 60 * 4;
+// The longest run a command line may ask for: four hours of show, and the frame that
+// starts at that time, the last a key may be given for (round(14400 * 70.086)).
+constexpr int64_t kLatestSeconds = 4 * 60 * 60;
+constexpr int64_t kLatestKeyFrame = 1009243;
 
 // args are argv[1..]. False with a one-line `error` for a bad command line. --help or
 // --version ends the reading: what follows it is not looked at.
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error);
 
-// The frame the ending key arrives at for --seconds S.
+// The frame the ending key arrives at for --seconds S, S in 0..kLatestSeconds.
 int64_t FrameOfSeconds(double seconds);
 
 // The text --help prints.
