@@ -8,6 +8,7 @@
 #include "music/module_image.h"
 #include "music/player.h"
 #include "pc/heap.h"
+#include "pc/outside_names.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,7 @@ static std::string FindModuleFile(std::string_view name) {
 }
 
 static ModuleRead Failed(uint16_t status, std::string_view name, const char* what) {
-    std::fprintf(stderr, "music: %.*s: %s; playing no music\n", int(name.size()), name.data(), what);
+    std::fprintf(stderr, "music: %s: %s; playing no music\n", PrintableName(name).c_str(), what);
     return ModuleRead{status, nullptr, 0};
 }
 

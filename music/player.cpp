@@ -10,6 +10,7 @@
 #include "music/player_testing.h"
 #include "pc/heap.h"
 #include "pc/interrupt_flag.h"
+#include "pc/outside_names.h"
 #include "pc/sound_line.h"
 
 // What DetectSoundDevices found.
@@ -84,8 +85,8 @@ static uint16_t LoadModule(std::string_view moduleName, bool skipVolumeSlides) {
     if (read.status != kStatusPlaying) return read.status;
     PrepareModuleImage(read.image, read.bytes, skipVolumeSlides);
     if (!MixerLoad(read.image, read.bytes)) {
-        std::fprintf(stderr, "music: %.*s: not a module the player can read; playing no music\n",
-                     int(moduleName.size()), moduleName.data());
+        std::fprintf(stderr, "music: %s: not a module the player can read; playing no music\n",
+                     PrintableName(moduleName).c_str());
         HeapGive(read.image);
         return kStatusFileError;
     }

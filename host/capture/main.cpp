@@ -7,13 +7,14 @@
 #include "host/capture/options.h"
 #include "host/capture/run.h"
 #include "host/end_signals.h"
+#include "pc/outside_names.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CaptureOptions options;
     std::string error;
     if (!ParseCaptureOptions(args, options, error)) {
-        std::fprintf(stderr, "kretox-capture: %s (see --help)\n", error.c_str());
+        std::fprintf(stderr, "kretox-capture: %s (see --help)\n", PrintableName(error).c_str());
         return kExitRunFailed;
     }
     if (options.help) {

@@ -17,6 +17,7 @@
 #include "host/end_signals.h"
 #include "host/text_screen.h"
 #include "pc/crt_clock.h"
+#include "pc/outside_names.h"
 #include "pc/sound_line.h"
 
 namespace {
@@ -243,7 +244,7 @@ int Abandon(Session& session, const std::string& error, int exitCode) {
     FinishPngPool(session.pngs, ignored);
     AbandonVideoEncoder(session.encoder);
     DiscardFiles(session.files);
-    std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgramName, PrintableName(error).c_str());
     return exitCode;
 }
 

@@ -23,6 +23,7 @@
 #include "pc/crt_clock.h"
 #include "pc/host_link.h"
 #include "pc/machine.h"
+#include "pc/outside_names.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ int ExitCode = 0;         // the program's, written before ProgramEnded is set
 std::string HaltReason;   // why the PC halted the program, if it did so for a fault
 
 // ---- the window's thread
-const char* ProgramName = "";   // for messages
-FrameImage Newest;              // the newest frame taken from the mailbox
+std::string ProgramName;   // for messages, printable
+FrameImage Newest;         // the newest frame taken from the mailbox
 bool FrameSeen = false;
 int64_t ShownNumber = -1;     // Newest's number, once FrameSeen
 bool CloseAsked = false;      // a close or signal came during mode 13h
@@ -90,7 +91,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
         if (!event.repeat) ScreenToggleFullscreen();
         break;
     case KeyUse::SavePicture:
-        if (!event.repeat) SaveSnapshot(ScreenPicture(), ProgramName);
+        if (!event.repeat) SaveSnapshot(ScreenPicture(), ProgramName.c_str());
         break;
     case KeyUse::None: break;
     }
@@ -139,7 +140,7 @@ void RunLoopOnce() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (TakeEndSignal() != 0) AskToEnd();
-    FollowSoundLine(ProgramName);
+    FollowSoundLine(ProgramName.c_str());
 }
 
 }   // namespace
@@ -153,13 +154,13 @@ bool HostIdleUntil(int64_t) { return false; }
 
 int RunInWindow(const char* title, ProgramEntry program, int argc, const char* const* argv) {
     // ---- initialisation
-    ProgramName = BaseName(argc > 0 ? argv[0] : title);
+    ProgramName = PrintableName(BaseName(argc > 0 ? argv[0] : title));
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // ours only note the signal
-    const WindowChoices choices = ReadWindowChoices(ProgramName);
+    const WindowChoices choices = ReadWindowChoices(ProgramName.c_str());
     std::string error;
     if (!ScreenOpen(title, choices.scaling, error)) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName, error.c_str());
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName.c_str(), error.c_str());
         SDL_Quit();
         return kExitRunFailed;
     }
@@ -178,7 +179,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     CloseSound();
     ScreenClose();
     SDL_Quit();
-    if (!HaltReason.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName, HaltReason.c_str());
+    if (!HaltReason.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName.c_str(), PrintableName(HaltReason).c_str());
     PrintTextScreen(ConsoleLines());
     return ExitCode;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 #include "host/png_file.h"
+#include "pc/outside_names.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void SaveSnapshot(const RgbImage& picture, const char* programName) {
     }
     std::string why;
     if (WritePng(path->string(), ScaleTo4By3(picture), why)) {
-        std::fprintf(stderr, "%s: picture saved as %s\n", programName, path->c_str());
+        std::fprintf(stderr, "%s: picture saved as %s\n", programName, PrintableName(path->string()).c_str());
     } else {
-        std::fprintf(stderr, "%s: picture not saved: %s\n", programName, why.c_str());
+        std::fprintf(stderr, "%s: picture not saved: %s\n", programName, PrintableName(why).c_str());
     }
 }

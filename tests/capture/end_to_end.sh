@@ -32,6 +32,17 @@ grep -qx 'Intro by: Jalvin Morrek of Kretox \* Version 1.3' run1/out.txt || fail
 [ "$(head -c 4 run1/s.wav)" = "RIFF" ] || fail "the WAV has no RIFF header"
 [ "$(stat -c %s run1/s.wav)" -gt 100000 ] || fail "the WAV holds almost no sound"
 
+# Names from outside reach the terminal escaped: a module name and an option that would
+# clear the screen and retitle the window, and split the line, give one line each.
+name=$(printf '\033[2J\033]0;TITLE\007X\nY')
+"$capture" --seconds 1 "$name" >/dev/null 2>module-err.txt
+"$capture" "--bogus$name" >/dev/null 2>option-err.txt
+for err in module-err.txt option-err.txt; do
+    grep -q $'[\033\007]' "$err" && fail "$err: a control character reached standard error"
+    [ "$(wc -l <"$err")" -eq 1 ] || fail "$err: not one line: $(cat -v "$err")"
+    grep -qF '\x1B[2J\x1B]0;TITLE\x07X\x0AY' "$err" || fail "$err: the name is not shown escaped: $(cat -v "$err")"
+done
+
 # The skip key: exit 1 and the two lines.
 "$capture" --sound PLUS >skip.txt 2>&1
 [ $? -eq 1 ] || fail "PLUS did not exit 1"

@@ -1,0 +1,13 @@
+// Names that come from outside the PC (file names, command-line arguments, the text of
+// a message that quotes them) as they may be printed on the user's terminal: a name
+// may hold escape sequences that clear the screen or retitle the window, a line break
+// that splits a one-line message, or bytes that are not UTF-8. Here, at the bottom of
+// the tree, so that the player's messages and every host's print names by one rule.
+#pragma once
+#include <string>
+#include <string_view>
+
+// `text` with valid UTF-8 kept as it is, except control characters (C0, DEL, C1), each
+// of whose bytes becomes \xHH, as does every byte of a broken sequence; a backslash
+// becomes two, so that what is shown reads back unambiguously.
+std::string PrintableName(std::string_view text);
