@@ -1,0 +1,60 @@
+// The canvas picture: mode 13h packed straight through the DAC, as the window packs
+// it, because it changes with every frame of the show; text through the shared
+// rendering with the console font.
+#include "host/web/canvas.h"
+
+#include <array>
+#include "host/picture.h"
+#include "pc/bios_video.h"
+#include "pc/memory.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;   // alpha, the last of the four bytes
+constexpr int kGreenShift = 8;
+constexpr int kBlueShift = 16;
+
+uint32_t Rgba(uint8_t red, uint8_t green, uint8_t blue) {
+    return kOpaque | uint32_t(blue) << kBlueShift | uint32_t(green) << kGreenShift | red;
+}
+
+uint32_t* Pixels(CanvasPicture& canvas, int width, int height) {
+    canvas.width = width;
+    canvas.height = height;
+    canvas.pixels.resize(size_t(width) * size_t(height));
+    return canvas.pixels.data();
+}
+
+void PaintGraphics(CanvasPicture& canvas, const FrameImage& frame) {
+    std::array<uint32_t, kDacEntries> colours;
+    const uint8_t* dac = frame.dac.data();
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = Rgba(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
+                          WidenDacComponent(dac[3 * i + 2]));
+    }
+    uint32_t* out = Pixels(canvas, kGraphicsPictureWidth, kGraphicsPictureHeight);
+    const uint8_t* memory = frame.memory.data();
+    for (uint32_t i = 0; i < kFrameBufferBytes; ++i) out[i] = colours[memory[i]];
+}
+
+void PaintText(CanvasPicture& canvas, const FrameImage& frame) {
+    const RgbImage picture = RenderFrame(frame);
+    uint32_t* out = Pixels(canvas, picture.width, picture.height);
+    const uint8_t* rgb = picture.rgb.data();
+    const size_t pixels = size_t(picture.width) * size_t(picture.height);
+    for (size_t i = 0; i < pixels; ++i, rgb += 3) out[i] = Rgba(rgb[0], rgb[1], rgb[2]);
+}
+
+}  // namespace
+
+bool PaintCanvas(CanvasPicture& canvas, const FrameImage& frame) {
+    if (canvas.painted && SamePicture(frame, canvas.frame)) return false;
+    if (frame.mode == kModeGraphics256) {
+        PaintGraphics(canvas, frame);
+    } else {
+        PaintText(canvas, frame);
+    }
+    canvas.frame = frame;   // copying keeps the buffers
+    canvas.painted = true;
+    return true;
+}

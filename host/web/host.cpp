@@ -1,0 +1,50 @@
+// The page host: the PC's hooks, and one run of the program on the page's thread.
+#include "host/web/host.h"
+
+#include <emscripten/emscripten.h>
+#include "host/text_screen.h"
+#include "host/web/script.h"
+#include "host/web/wake.h"
+#include "pc/console.h"
+#include "pc/crt_clock.h"
+#include "pc/host_link.h"
+#include "pc/machine.h"
+
+namespace {
+
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+RecentFrames Recent;
+
+// The instant of `dots` on the page's clock (performance.now()), which the PC's steady
+// clock reads too.
+double PageInstant(int64_t dots) {
+    return emscripten_get_now() + double(dots - ClockDots()) * kMillisecondsPerSecond / double(kDotClockHz);
+}
+
+}  // namespace
+
+void HostShowFrame(const ShownFrame& frame) { KeepFrame(Recent, frame); }
+
+void HostDacLoaded(int, int, const uint8_t*) {}
+
+bool HostIdleUntil(int64_t dots) {
+    page_idle(PageInstant(PageWakeTime(dots)));
+    return true;
+}
+
+const RecentFrames& PageRecentFrames() { return Recent; }
+
+void StartPageRun() {
+    MachineSettings settings;
+    settings.realTime = true;
+    MachineReset(settings);
+}
+
+int EndPageRun(int exitCode) {
+    // The screen the program left is shown from the next frame start on.
+    ClockWaitUntil((ClockFrame() + 1) * kDotsPerFrame);
+    PrintTextScreen(ConsoleLines());   // standard output is the browser's console
+    page_program_ended(exitCode);
+    return exitCode;
+}

@@ -1,0 +1,74 @@
+// Browser key names and tapped lines as PC keys.
+#include "host/web/keys.h"
+
+#include <charconv>
+#include "host/typed_text.h"
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    Key key;
+};
+
+// KeyboardEvent.key names of the keys the PC has besides F1..F10 and the characters.
+// The keypad gives these names with Num Lock off, and digits with it on.
+constexpr NamedKey kNamedKeys[] = {
+    {"Escape", kKeyEsc},       {"Enter", kKeyEnter},       {"Backspace", kKeyBackspace},
+    {"ArrowUp", kKeyUp},       {"ArrowDown", kKeyDown},    {"ArrowLeft", kKeyLeft},
+    {"ArrowRight", kKeyRight}, {"Home", kKeyHome},         {"End", kKeyEnd},
+    {"Insert", kKeyInsert},    {"Delete", kKeyDelete},     {"PageUp", kKeyPageUp},
+    {"PageDown", kKeyPageDown},
+};
+
+constexpr int kFunctionKeys = 10;
+constexpr std::string_view kEscapeLine = "ESC";
+
+// "F1".."F10" alone: the number, else 0.
+int FunctionKeyNumber(std::string_view text) {
+    if (text.size() < 2 || text[0] != 'F' || text[1] == '0') return 0;
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return number >= 1 && number <= kFunctionKeys ? number : 0;
+}
+
+std::optional<Key> NamedPcKey(std::string_view name) {
+    if (const int number = FunctionKeyNumber(name)) return KeyF(number);
+    for (const NamedKey& named : kNamedKeys) {
+        if (named.name == name) return named.key;
+    }
+    return std::nullopt;
+}
+
+// A character key: one character, and no modifier that makes it a shortcut.
+std::optional<Key> CharacterPcKey(std::string_view name, int modifiers) {
+    const bool altGr = (modifiers & kBrowserCtrl) && (modifiers & kBrowserAlt);
+    if (!altGr && (modifiers & (kBrowserCtrl | kBrowserAlt | kBrowserMeta))) return std::nullopt;
+    const std::vector<Key> keys = KeysForText(name);
+    if (keys.size() != 1) return std::nullopt;   // a name, or nothing the PC types
+    return keys.front();
+}
+
+}  // namespace
+
+std::optional<Key> PcKeyForBrowserKey(std::string_view name, int modifiers) {
+    if (const std::optional<Key> key = NamedPcKey(name)) {
+        if (modifiers & (kBrowserCtrl | kBrowserAlt | kBrowserMeta)) return std::nullopt;
+        if ((modifiers & kBrowserShift) && FunctionKeyNumber(name)) return std::nullopt;
+        return key;
+    }
+    return CharacterPcKey(name, modifiers);
+}
+
+std::optional<Key> KeyForTappedLine(std::string_view line) {
+    if (line.substr(0, kEscapeLine.size()) == kEscapeLine) return kKeyEsc;
+    size_t end = 1;   // past 'F' and the digits that follow it
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    if (const int number = FunctionKeyNumber(line.substr(0, end))) return KeyF(number);
+    return std::nullopt;
+}
+
+bool KeyAsksForTyping(Key key) {
+    return key.ascii == 0 && (key.scan == KeyF(9).scan || key.scan == KeyF(10).scan);
+}
