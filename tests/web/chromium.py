@@ -1,0 +1,144 @@
+"""Debian's Chromium, headless, driven through the DevTools protocol, and a static
+server for a folder on 127.0.0.1: what the page's test and its benchmark share.
+
+Runs under /usr/bin/python3, which has Debian's python3-websocket."""
+import base64
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+
+import websocket
+
+CHROMIUM = '/usr/bin/chromium'
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
+
+    def log_message(self, *args):
+        pass
+
+
+class StaticServer:
+    """Serves `folder` on 127.0.0.1 at a free port until closed."""
+
+    def __init__(self, folder):
+        handler = lambda *args: QuietHandler(*args, directory=folder)
+        self.server = socketserver.ThreadingTCPServer(('127.0.0.1', 0), handler)
+        self.server.daemon_threads = True
+        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Browser:
+    """A headless Chromium with a fresh profile, and one page in it."""
+
+    def __init__(self, width=1280, height=960):
+        self.profile = tempfile.mkdtemp(prefix='kretox-chromium-')
+        flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
+                 '--window-size=%d,%d' % (width, height)]
+        if os.geteuid() == 0:
+            flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
+        self.process = subprocess.Popen([CHROMIUM] + flags + ['about:blank'],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.socket = websocket.create_connection(self._browser_url(), timeout=60)
+        self.next_id = 0
+        self.events = []
+        target = self.send('Target.createTarget', url='about:blank')['targetId']
+        self.session = self.send('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
+        for domain in ('Page', 'Runtime', 'Log'):
+            self.send(domain + '.enable', session=True)
+
+    def _browser_url(self):
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            line = self.process.stderr.readline()
+            if line.startswith('DevTools listening on '):
+                # Keep reading standard error, so that Chromium never blocks on it.
+                threading.Thread(target=self.process.stderr.read, daemon=True).start()
+                return line.split(' ', 3)[3].strip()
+            if not line and self.process.poll() is not None:
+                break
+        raise RuntimeError('Chromium did not start')
+
+    def send(self, method, session=False, **params):
+        self.next_id += 1
+        message = {'id': self.next_id, 'method': method, 'params': params}
+        if session:
+            message['sessionId'] = self.session
+        self.socket.send(json.dumps(message))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get('id') == self.next_id:
+                if 'error' in reply:
+                    raise RuntimeError('%s: %s' % (method, reply['error']))
+                return reply.get('result', {})
+            self.events.append(reply)
+
+    def page(self, method, **params):
+        return self.send(method, session=True, **params)
+
+    def evaluate(self, expression):
+        result = self.page('Runtime.evaluate', expression=expression, returnByValue=True, awaitPromise=True)
+        if 'exceptionDetails' in result:
+            raise RuntimeError('%s: %s' % (expression, result['exceptionDetails']))
+        return result['result'].get('value')
+
+    def wait_for(self, expression, seconds=30):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise RuntimeError('timed out waiting for ' + expression)
+
+    def press(self, key, code=None, text=None, key_code=0):
+        """A key down and up as a person gives them (trusted events)."""
+        common = {'key': key, 'code': code or key, 'windowsVirtualKeyCode': key_code}
+        down = dict(common, type='keyDown' if text else 'rawKeyDown')
+        if text:
+            down['text'] = text
+        self.page('Input.dispatchKeyEvent', **down)
+        self.page('Input.dispatchKeyEvent', type='keyUp', **common)
+
+    def screenshot(self):
+        return base64.b64decode(self.page('Page.captureScreenshot', format='png')['data'])
+
+    def console_errors(self):
+        """Errors the page's console showed, and exceptions it did not catch."""
+        errors = []
+        for event in self.events:
+            method, params = event.get('method'), event.get('params', {})
+            if method == 'Runtime.consoleAPICalled' and params.get('type') in ('error', 'assert'):
+                errors.append(' '.join(str(a.get('value', a.get('description'))) for a in params['args']))
+            elif method == 'Runtime.exceptionThrown':
+                errors.append(params['exceptionDetails'].get('text', 'exception'))
+            elif method == 'Log.entryAdded' and params['entry'].get('level') == 'error':
+                errors.append(params['entry'].get('text', ''))
+        return errors
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)

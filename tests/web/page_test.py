@@ -1,0 +1,273 @@
+"""The web page in a real browser: Debian's Chromium, headless, loads the page from a
+server on 127.0.0.1 and plays it as a person would: the menu, F4, the show with its
+sound, Space, the credit line. What the page shows and plays is held against what the
+headless host (kretox-capture) makes of the same keys at the same frames.
+
+usage: /usr/bin/python3 page_test.py PAGE_FOLDER KRETOX_CAPTURE"""
+import base64
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chromium import Browser, StaticServer  # noqa: E402
+
+# The intro's own texts.
+MENU_LINES = ['KRET\u00a1X Intro', '------------', '',
+              'F1 -PC Speaker     (10000 kHz)', 'F2 -PC Speaker     (20000 kHz)',
+              'F3 -SoundBlaster   (10000 kHz)', 'F4 -SoundBlaster   (20000 kHz)',
+              'F5 -D/A Wandler    (10000 kHz)', 'F6 -D/A Wandler    (20000 kHz)',
+              'F7 -Disney Source  (10000 kHz)', 'F8 -Disney Source  (20000 kHz)',
+              'F9 -PC Speaker     (????? kHz)', 'F10-SoundBlaster   (????? kHz)',
+              'ESC-No Sound', '', 'Press F1-F10 or ESC...']
+CREDIT_LINE = 'Intro by: Jalvin Morrek of Kretox * Version 1.3'
+F4_RATE = 20000
+PAGE_FRAMES = 151          # frames between page changes: page 0 lasts at least this long
+SOUND_SECONDS = 4          # of music listened to before Space
+LOUDNESS_MARGIN_DB = 0.5
+AGREEING_SHARE = 0.95      # of the picture's sample points whose kind must match
+
+failures = []
+
+
+def check(condition, what):
+    print(('ok      ' if condition else 'FAILED  ') + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def read_ppm(path_png, folder, name):
+    """The PNG's pixels through ImageMagick, as (width, height, rgb bytes)."""
+    ppm = os.path.join(folder, name + '.ppm')
+    subprocess.run(['convert', path_png, '-alpha', 'off', '-depth', '8', ppm], check=True)
+    with open(ppm, 'rb') as f:
+        data = f.read()
+    fields, at = [], 0
+    while len(fields) < 4:   # P6, width, height, maximum, each after blanks
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    return int(fields[1]), int(fields[2]), data[at + 1:]
+
+
+def kind(r, g, b):
+    """What part of the show a colour belongs to: the blue sky, the red and yellow floor,
+    the green text, or the grey rest (logo, stone banks, the dark horizon)."""
+    if b > r + 24 and b > g:
+        return 'sky'
+    if r > g + 24 and r > b + 24:
+        return 'floor'    # red, and yellow (red high, green below it, no blue)
+    if g > r + 24 and g > b + 24:
+        return 'text'
+    return 'grey'
+
+
+def compare_pictures(page, reference):
+    """The share of the reference's points whose kind the page's screenshot has at the
+    same place, per kind."""
+    pw, ph, prgb = page
+    rw, rh, rrgb = reference
+    agree, total = {}, {}
+    for y in range(2, rh, 4):
+        for x in range(2, rw, 4):
+            i = 3 * (y * rw + x)
+            want = kind(*rrgb[i:i + 3])
+            px, py = int((x + 0.5) * pw / rw), int((y + 0.5) * ph / rh)
+            j = 3 * (py * pw + px)
+            total[want] = total.get(want, 0) + 1
+            agree[want] = agree.get(want, 0) + (kind(*prgb[j:j + 3]) == want)
+    return {k: agree[k] / total[k] for k in total}
+
+
+def wav_samples(path):
+    with wave.open(path, 'rb') as w:
+        rate, frames = w.getframerate(), w.readframes(w.getnframes())
+    return rate, struct.unpack('<%dh' % (len(frames) // 2), frames)
+
+
+def decibels(mean_square):
+    return 10 * math.log10(mean_square) if mean_square > 0 else float('-inf')
+
+
+def run_test(page_folder, capture, scratch):
+    server = StaticServer(page_folder)
+    browser = Browser()
+    try:
+        browser.page('Page.navigate', url=server.url)
+        browser.wait_for("window.kretox && kretox.textLines().includes('Press F1-F10')")
+        lines = browser.evaluate('kretox.textLines()').split('\n')
+        check(lines[:len(MENU_LINES)] == MENU_LINES, 'the menu is on the text screen, line for line')
+
+        browser.press('F4', key_code=0x73)
+        browser.wait_for('kretox.frame() && kretox.frame().mode === 0x13')
+        key_frame = int(browser.evaluate('kretox.figures().lastKeyFrame'))
+        # A frame of page 0, well inside it, as the canvas shows it.
+        browser.wait_for('kretox.frame().number >= %d' % (key_frame + 60))
+        shown = browser.evaluate('kretox.frame()')
+        box = browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                               " return {x: r.x, y: r.y, width: r.width, height: r.height}; })()")
+        screenshot = browser.page('Page.captureScreenshot', format='png', clip=dict(box, scale=1))['data']
+        repeated = browser.evaluate('kretox.figures().repeatedPalettes')
+
+        time.sleep(SOUND_SECONDS)
+        sound = browser.evaluate('kretox.figures()')
+        browser.press(' ', code='Space', text=' ', key_code=0x20)
+        browser.wait_for('kretox.figures().exitCode !== null')
+        end = browser.evaluate('kretox.textLines()').split('\n')
+        exit_code = browser.evaluate('kretox.figures().exitCode')
+        messages = browser.evaluate("document.getElementById('message').textContent")
+        errors = browser.console_errors()
+    finally:
+        browser.close()
+        server.close()
+
+    # The headless host, with F4 in the same frame: the same frames follow.
+    number = int(shown['number'])
+    dump, still, wav = (os.path.join(scratch, n) for n in ('frame.bin', 'frame.png', 'sound.wav'))
+    end_frame = key_frame + 70 * (SOUND_SECONDS + 4)
+    subprocess.run([capture, '--keys', 'F4@%d,SPACE@%d' % (key_frame, end_frame),
+                    '--dump', '%d:%s' % (number, dump), '--screenshot', '%d:%s' % (number, still),
+                    '--aspect', '1:1', '--wav', wav], check=True, stdout=subprocess.DEVNULL)
+
+    memory, dac = base64.b64decode(shown['memory']), base64.b64decode(shown['dac'])
+    check(number - key_frame < PAGE_FRAMES, 'the frame compared (%d) is one of page 0' % number)
+    with open(dump, 'rb') as f:
+        check(memory == f.read(), "frame %d's frame buffer is the headless host's, byte for byte" % number)
+    # The page wakes the PC at the frame start after each retrace (host/web/host.cpp), so
+    # its colours follow the headless host's by one steady frame.
+    if repeated == 0:
+        reference_dac = reference_frame_dac(capture, key_frame, number - 1, scratch)
+        check(dac == reference_dac, "frame %d's colours are the headless host's of frame %d" % (number, number - 1))
+    else:
+        print("note    the page slept through %d retrace(s): its colours are not compared" % repeated)
+
+    with open(os.path.join(scratch, 'page.png'), 'wb') as f:
+        f.write(base64.b64decode(screenshot))
+    shares = compare_pictures(read_ppm(os.path.join(scratch, 'page.png'), scratch, 'page'),
+                              read_ppm(still, scratch, 'still'))
+    for part in ('sky', 'floor', 'text'):
+        check(shares.get(part, 0) >= AGREEING_SHARE,
+              'the canvas shows the %s where the headless host has it (%.1f %% of its points)'
+              % (part, 100 * shares.get(part, 0)))
+
+    played = sound['sound'] or {'played': 0, 'squares': 0, 'starved': 0}
+    check(sound['soundRate'] == F4_RATE, 'the sound plays at the Sound Blaster\'s 20000 Hz (%s)' % sound['soundRate'])
+    check(played['played'] >= F4_RATE * (SOUND_SECONDS - 1), 'the page played %d samples' % played['played'])
+    rate, samples = wav_samples(wav)
+    count = min(int(played['played']), len(samples))
+    page_db = decibels(played['squares'] / max(played['played'], 1))
+    wav_db = decibels(sum((s / 32768) ** 2 for s in samples[:count]) / max(count, 1))
+    check(page_db > -40, 'the sound is not silent (%.1f dB)' % page_db)
+    check(abs(page_db - wav_db) <= LOUDNESS_MARGIN_DB,
+          'the sound is as loud as kretox-capture\'s (%.2f dB against %.2f dB)' % (page_db, wav_db))
+
+    check(exit_code == 0, 'Space ended the show with exit code 0 (%s)' % exit_code)
+    check(end[:1] == [CREDIT_LINE], 'the credit line stays on the text screen (%r)' % end[:1])
+    check(messages == '', 'the page shows no message %r' % messages)
+    check(errors == [], 'the console shows no error %s' % errors)
+
+
+def click_row(browser, row):
+    """A click in the middle of a row of the text screen, as the canvas shows it."""
+    box = browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                           " return {x: r.x + r.width / 4, y: r.y + r.height * %f}; })()" % ((row + 0.5) / 25))
+    for kind in ('mousePressed', 'mouseReleased'):
+        browser.page('Input.dispatchMouseEvent', type=kind, x=box['x'], y=box['y'], button='left', clickCount=1)
+
+
+def other_module_test(page_folder, scratch):
+    """A file that is no module, chosen with the picker: one message, a silent show, and
+    taps for keys. Then a module dropped on the page plays."""
+    not_module = os.path.join(scratch, 'notes.txt')
+    with open(not_module, 'w') as f:
+        f.write('not a module\n' * 100)
+    module = os.path.join(scratch, 'other.mod')
+    shutil.copy(os.path.join(page_folder, 'kre.rsc'), module)
+    server = StaticServer(page_folder)
+    browser = Browser()
+    try:
+        browser.page('Page.navigate', url=server.url)
+        browser.wait_for("window.kretox && kretox.textLines().includes('Press F1-F10')")
+        document = browser.page('DOM.getDocument')['root']['nodeId']
+        picker = browser.page('DOM.querySelector', nodeId=document, selector='#module')['nodeId']
+        browser.page('DOM.setFileInputFiles', nodeId=picker, files=[not_module])
+        browser.wait_for("kretox.figures().module === 'notes.txt' && kretox.canvasText().includes('Press F1-F10')")
+        click_row(browser, MENU_LINES.index('F4 -SoundBlaster   (20000 kHz)'))
+        browser.wait_for("document.getElementById('message').textContent !== ''")
+        message = browser.evaluate("document.getElementById('message').textContent")
+        check('notes.txt' in message and 'no music' in message,
+              'a file that is no module gives one message on the page (%r)' % message)
+        check(browser.evaluate('kretox.frame().mode') == 0x13, 'a tap on the F4 line started the show')
+        time.sleep(1)
+        check(browser.evaluate('kretox.figures().sound') is None, 'the show runs silent')
+        click_row(browser, 12)
+        browser.wait_for('kretox.figures().exitCode !== null')
+        check(browser.evaluate('kretox.textLines()').startswith(CREDIT_LINE), 'a tap ended the show')
+
+        box = browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                               " return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()")
+        for kind in ('dragEnter', 'dragOver', 'drop'):
+            browser.page('Input.dispatchDragEvent', type=kind, x=box['x'], y=box['y'],
+                         data={'items': [], 'files': [module], 'dragOperationsMask': 1})
+        browser.wait_for("kretox.figures().module === 'other.mod' && kretox.canvasText().includes('Press F1-F10')")
+        browser.press('F4', key_code=0x73)
+        browser.wait_for('kretox.figures().sound && kretox.figures().sound.played > %d' % F4_RATE)
+        sound = browser.evaluate('kretox.figures().sound')
+        check(decibels(sound['squares'] / sound['played']) > -40, 'a module dropped on the page plays')
+        check(browser.evaluate("document.getElementById('message').textContent") == '',
+              'and its run starts with no message')
+        errors = browser.console_errors()
+        check(errors == [], 'the console shows no error %s' % errors)
+    finally:
+        browser.close()
+        server.close()
+
+
+def reference_frame_dac(capture, key_frame, number, scratch):
+    """The colours of frame `number` in the headless host, from its trace: the last
+    palette loads before it."""
+    trace = os.path.join(scratch, 'run.trace')
+    subprocess.run([capture, '--keys', 'F4@%d,SPACE@%d' % (key_frame, number + 10), '--trace', trace],
+                   check=True, stdout=subprocess.DEVNULL)
+    dac = bytearray(768)
+    with open(trace) as f:
+        for line in f:
+            fields = line.split()
+            if fields[0] == 'load' and int(fields[1]) < number:
+                first, data = int(fields[2]), bytes.fromhex(fields[4])
+                dac[3 * first:3 * first + len(data)] = data
+    return bytes(dac)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    page_folder, capture = sys.argv[1:]
+    if not os.path.isfile(os.path.join(page_folder, 'index.html')):
+        print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % page_folder)
+        return 1
+    scratch = tempfile.mkdtemp(prefix='kretox-page-test-')
+    try:
+        run_test(page_folder, capture, scratch)
+        other_module_test(page_folder, scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    if failures:
+        print('%d check(s) failed' % len(failures))
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
