@@ -1,10 +1,16 @@
-// The module file on the host: where it is looked for, and how much of it is read.
+// The module file on the host: where it is looked for, what is refused, and how much
+// of it is read.
 #include "music/module_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <vector>
 #include "music/module_image.h"
 #include "music/player.h"
 #include "pc/heap.h"
@@ -12,13 +18,13 @@
 
 namespace fs = std::filesystem;
 
-using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-static FileHandle OpenForReading(const fs::path& path) {
-    return FileHandle(std::fopen(path.c_str(), "rb"), &std::fclose);
-}
-
-static bool CanOpen(const fs::path& path) { return OpenForReading(path) != nullptr; }
+// A place the module was looked for: the file opened there, or why not.
+struct Candidate {
+    fs::path path;
+    int descriptor = -1;
+    std::string refusal;    // empty when opened
+    bool missing = false;   // nothing of that name there
+};
 
 static fs::path ProgramDirectory() {
     std::error_code error;
@@ -26,24 +32,118 @@ static fs::path ProgramDirectory() {
     return error ? fs::path() : program.parent_path();
 }
 
+// Only a regular file is taken: a FIFO or a device would hold the open or the read for
+// as long as its other side likes, and /dev/zero never ends. O_NONBLOCK keeps the open
+// of a FIFO from waiting for a writer; it means nothing to a regular file.
+static Candidate OpenCandidate(const fs::path& path) {
+    Candidate candidate;
+    candidate.path = path;
+    candidate.descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (candidate.descriptor < 0) {
+        candidate.missing = errno == ENOENT;
+        candidate.refusal = std::string("cannot open: ") + std::strerror(errno);
+        return candidate;
+    }
+    struct stat status {};
+    if (fstat(candidate.descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(candidate.descriptor);
+        candidate.descriptor = -1;
+        candidate.refusal = "not a regular file";
+    }
+    return candidate;
+}
+
 // An absolute name as given; a relative one from the current directory, else beside
-// the program, else in the installed data directory. Empty when none can be opened.
-static std::string FindModuleFile(std::string_view name) {
-    if (name.empty()) return {};
-    fs::path given(name);
-    if (given.is_absolute()) return CanOpen(given) ? given.string() : std::string();
-    if (CanOpen(given)) return given.string();
+// the program, else in the installed data directory.
+static std::vector<fs::path> PlacesFor(const fs::path& given) {
+    if (given.is_absolute()) return {given};
+    std::vector<fs::path> places{given};
     const fs::path beside = ProgramDirectory();
-    const fs::path installedNearProgram = beside.empty() ? fs::path() : beside / KX_DATADIR_FROM_BINDIR;
-    for (const fs::path& directory : {beside, installedNearProgram, fs::path(KX_DATADIR_INSTALLED)}) {
-        if (!directory.empty() && CanOpen(directory / given)) return (directory / given).string();
+    if (!beside.empty()) places.push_back(beside / given);
+    if (!beside.empty()) places.push_back(beside / KX_DATADIR_FROM_BINDIR / given);
+    places.push_back(fs::path(KX_DATADIR_INSTALLED) / given);
+    return places;
+}
+
+static void SayNoMusic(std::string_view name, const std::string& what) {
+    std::fprintf(stderr, "music: %s: %s; playing no music\n", PrintableName(name).c_str(), what.c_str());
+}
+
+// The first place that holds a readable module file. When none does, one line says
+// why for the first place where something was there (else for the name as given); when
+// the name as given was refused but a later place serves, one line says which is played.
+static int OpenModuleFile(std::string_view name) {
+    std::vector<Candidate> refused;
+    for (const fs::path& place : PlacesFor(fs::path(name))) {
+        Candidate candidate = OpenCandidate(place);
+        if (candidate.descriptor >= 0) {
+            if (!refused.empty() && !refused.front().missing) {
+                std::fprintf(stderr, "music: %s: %s; playing %s instead\n", PrintableName(name).c_str(),
+                             refused.front().refusal.c_str(), PrintableName(place.string()).c_str());
+            }
+            return candidate.descriptor;
+        }
+        refused.push_back(candidate);
+    }
+    const auto there = std::find_if(refused.begin(), refused.end(), [](const Candidate& c) { return !c.missing; });
+    SayNoMusic(name, there != refused.end() ? there->refusal : refused.front().refusal);
+    return -1;
+}
+
+// As many of `bytes` as the file holds from where it stands; -1 on a read error.
+static ssize_t ReadUpTo(int descriptor, uint8_t* out, size_t bytes) {
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = read(descriptor, out + done, bytes - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += size_t(got);
+    }
+    return ssize_t(done);
+}
+
+// Why the header read is not one the player can play, or empty when it is. What the
+// header counts is checked against the file before any memory is asked for it.
+static std::string HeaderRefusal(const uint8_t* header, ssize_t got, int readError, off_t fileBytes) {
+    if (got < 0) return std::string("cannot read: ") + std::strerror(readError);
+    if (const char* format = OtherModuleFormat(header, size_t(got))) {
+        return std::string("not a ProTracker module (an ") + format + " module)";
+    }
+    if (size_t(got) < kModuleHeaderBytes) return "shorter than a module header";
+    if (SongLength(header) == 0) return "its song is empty (a length of 0 orders)";
+    const size_t counted = ModuleImageBytes(header);
+    if (off_t(counted) > fileBytes) {
+        return "shorter than its header says (" + std::to_string(fileBytes) + " of " + std::to_string(counted) +
+               " bytes)";
     }
     return {};
 }
 
-static ModuleRead Failed(uint16_t status, std::string_view name, const char* what) {
-    std::fprintf(stderr, "music: %s: %s; playing no music\n", PrintableName(name).c_str(), what);
+static ModuleRead Failed(uint16_t status, std::string_view name, const std::string& what) {
+    SayNoMusic(name, what);
     return ModuleRead{status, nullptr, 0};
+}
+
+static ModuleRead ReadOpenModule(int descriptor, std::string_view name) {
+    uint8_t header[kModuleHeaderBytes];
+    const ssize_t got = ReadUpTo(descriptor, header, sizeof header);
+    const int readError = errno;
+    struct stat status {};
+    fstat(descriptor, &status);
+    if (std::string why = HeaderRefusal(header, got, readError, status.st_size); !why.empty()) {
+        return Failed(kStatusFileError, name, why);
+    }
+    const size_t bytes = ModuleImageBytes(header);
+    auto* image = static_cast<uint8_t*>(HeapTake(uint32_t(bytes)));
+    if (image == nullptr) return Failed(kStatusOutOfMemory, name, "not enough memory for the module");
+    std::copy(header, header + sizeof header, image);
+    const size_t rest = bytes - sizeof header;
+    if (ReadUpTo(descriptor, image + sizeof header, rest) != ssize_t(rest)) {
+        HeapGive(image);
+        return Failed(kStatusFileError, name, "shorter than its header says");
+    }
+    return ModuleRead{kStatusPlaying, image, uint32_t(bytes)};
 }
 
 ModuleRead ReadModuleFile(std::string_view name) {
@@ -52,21 +152,10 @@ ModuleRead ReadModuleFile(std::string_view name) {
                      name.size(), kModuleNameMax);
         return ModuleRead{kStatusFileError, nullptr, 0};
     }
-    std::string path = FindModuleFile(name);
-    if (path.empty()) return Failed(kStatusFileError, name, "cannot open");
-    FileHandle file = OpenForReading(path);
-    uint8_t header[kModuleHeaderBytes];
-    if (file == nullptr || std::fread(header, 1, sizeof header, file.get()) != sizeof header) {
-        return Failed(kStatusFileError, name, "shorter than a module header");
-    }
-    size_t bytes = ModuleImageBytes(header);
-    auto* image = static_cast<uint8_t*>(HeapTake(uint32_t(bytes)));
-    if (image == nullptr) return Failed(kStatusOutOfMemory, name, "not enough memory for the module");
-    std::copy(header, header + sizeof header, image);
-    size_t rest = bytes - sizeof header;
-    if (std::fread(image + sizeof header, 1, rest, file.get()) != rest) {
-        HeapGive(image);
-        return Failed(kStatusFileError, name, "shorter than its header says");
-    }
-    return ModuleRead{kStatusPlaying, image, uint32_t(bytes)};
+    if (name.empty()) return Failed(kStatusFileError, name, "cannot open: the name is empty");
+    const int descriptor = OpenModuleFile(name);
+    if (descriptor < 0) return ModuleRead{kStatusFileError, nullptr, 0};
+    ModuleRead read = ReadOpenModule(descriptor, name);
+    close(descriptor);
+    return read;
 }

@@ -13,6 +13,8 @@ struct ModuleRead {
     uint32_t bytes = 0;
 };
 
-// Reads exactly the bytes the header counts, never more. On failure nothing is held
-// and one line on standard error says what failed.
+// Reads exactly the bytes the header counts, never more, and only from a regular file
+// (never a FIFO or a device, which could hold the read for good). On failure nothing is
+// held and one line on standard error says what failed and why; a name refused where it
+// was given but found in a later place is played from there, with a line saying so.
 ModuleRead ReadModuleFile(std::string_view name);

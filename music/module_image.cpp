@@ -8,6 +8,7 @@ constexpr int kSampleCount = 31;
 constexpr size_t kSampleHeadersAt = 20;
 constexpr size_t kSampleHeaderBytes = 30;
 constexpr size_t kSampleLengthInHeader = 22;   // big-endian, in words
+constexpr size_t kSongLengthAt = 950;
 constexpr size_t kRestartAt = 951;
 // The restart byte ProTracker writes. The library then resumes at the first order after
 // the last; any other value, 0 included, makes it take the file for an older tracker's
@@ -16,6 +17,18 @@ constexpr uint8_t kRestartProTracker = 127;
 constexpr size_t kOrdersAt = 952;
 constexpr size_t kOrderEntries = 128;
 constexpr char kSignatureKnown[4] = {'M', '.', 'K', '.'};
+
+// Other trackers' formats by the signature at the start of their files.
+struct OtherFormat {
+    const char* name;
+    size_t at;
+    const char* signature;
+};
+constexpr OtherFormat kOtherFormats[] = {
+    {"XM", 0, "Extended Module: "},
+    {"S3M", 44, "SCRM"},
+    {"IT", 0, "IMPM"},
+};
 
 // Effect numbers whose volume slide the player can take out.
 constexpr uint8_t kEffectTonePortamento = 0x3;
@@ -74,4 +87,16 @@ void PrepareModuleImage(uint8_t* image, size_t bytes, bool skipVolumeSlides) {
     for (size_t at = kModuleHeaderBytes; at + kNoteBytes <= patternEnd; at += kNoteBytes) {
         TakeOutVolumeSlide(image + at);
     }
+}
+
+uint8_t SongLength(const uint8_t* header) { return header[kSongLengthAt]; }
+
+const char* OtherModuleFormat(const uint8_t* start, size_t bytes) {
+    for (const OtherFormat& format : kOtherFormats) {
+        const size_t length = std::strlen(format.signature);
+        if (format.at + length <= bytes && std::memcmp(start + format.at, format.signature, length) == 0) {
+            return format.name;
+        }
+    }
+    return nullptr;
 }

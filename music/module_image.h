@@ -12,6 +12,14 @@ constexpr size_t kModuleSignatureAt = 1080;
 // highest entry of the order table, and the samples at the lengths given.
 size_t ModuleImageBytes(const uint8_t* header);
 
+// The number of orders the song plays (byte 950); 0 plays nothing.
+uint8_t SongLength(const uint8_t* header);
+
+// The format of another tracker's module ("XM", "S3M", "IT") when the first `bytes` of a
+// file carry its signature, or nullptr. Such a file has no header of ours to patch; the
+// library would read it in its own format, which is not the one the player plays.
+const char* OtherModuleFormat(const uint8_t* start, size_t bytes);
+
 // `image` holds at least the header. Makes the copy playable as the player means it: the signature the library knows,
 // play resumes at the first order after the last, and with `skipVolumeSlides` every
 // volume slide taken out (the effects they share with a slide keep going).

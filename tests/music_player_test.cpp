@@ -2,6 +2,8 @@
 // the search for the file, and a PC reset under a playing module.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include "music/player.h"
 #include "music/player_testing.h"
@@ -158,6 +160,69 @@ TEST_F(MusicPlayer, RelativeNameFoundBesideTheProgram) {
     testing::internal::GetCapturedStderr();
     fs::current_path(before);
     fs::remove(beside);
+}
+
+// What is no module file the player can play is refused before anything is held: one
+// line with the name and the true reason, never a wait on a FIFO or a device.
+TEST_F(MusicPlayer, WhatIsNoModuleFileIsRefusedWithItsReason) {
+    std::vector<uint8_t> empty = OneNote();
+    empty[950] = 0;
+    // Every sample 65535 words long: more than the heap, and more than the file holds.
+    std::vector<uint8_t> boasting = OneNote();
+    for (size_t sample = 0; sample < 31; ++sample) boasting[kSampleAt + sample * 30 + 22] = 0xFF;
+    std::vector<uint8_t> xm(400, 0);
+    std::copy_n("Extended Module: ", 17, xm.begin());
+    std::vector<uint8_t> s3m(2000, 0);
+    std::copy_n("SCRM", 4, s3m.begin() + 44);
+    ASSERT_EQ(mkfifo((dir_ / "fifo.mod").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.mod");
+    fs::create_symlink("loop.mod", dir_ / "loop.mod");
+    struct Case {
+        std::string name, reason;
+    };
+    std::vector<Case> cases = {
+        {(dir_ / "fifo.mod").string(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {(dir_ / "folder.mod").string(), "not a regular file"},
+        {(dir_ / "loop.mod").string(), "cannot open: Too many levels of symbolic links"},
+        {(dir_ / "absent.mod").string(), "cannot open: No such file or directory"},
+        {Put("song.xm", xm), "not a ProTracker module (an XM module)"},
+        {Put("song.s3m", s3m), "not a ProTracker module (an S3M module)"},
+        {Put("empty.mod", empty), "its song is empty"},
+        {Put("boasting.mod", boasting), "shorter than its header says"},
+    };
+    if (geteuid() != 0) {   // the superuser reads whatever the mode says
+        cases.push_back({Put("locked.mod", OneNote()), "cannot open: Permission denied"});
+        fs::permissions(cases.back().name, fs::perms::none);
+    }
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Start(c.name), kStatusFileError) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string head = "music: " + c.name + ": " + c.reason, tail = "; playing no music\n";
+        EXPECT_EQ(said.substr(0, head.size()), head) << said;
+        EXPECT_GE(said.size(), head.size() + tail.size()) << said;
+        EXPECT_EQ(said.substr(said.size() - std::min(said.size(), tail.size())), tail) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(HeapTaken(), 0u) << c.name;
+    }
+}
+
+// A name refused where it is given, but found beside the program, is played from
+// there, and a line says so.
+TEST_F(MusicPlayer, ARefusedNameHereIsPlayedFromBesideTheProgramAndSaidSo) {
+    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "music_fallback_test.mod";
+    WriteBytes(beside, OneNote());
+    fs::create_symlink("music_fallback_test.mod", dir_ / "music_fallback_test.mod");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start("music_fallback_test.mod"), kStatusPlaying);
+    const std::string said = testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    fs::remove(beside);
+    EXPECT_EQ(said, "music: music_fallback_test.mod: cannot open: Too many levels of symbolic links; playing " +
+                        beside.string() + " instead\n");
 }
 
 // A reset of the PC under playing music closes the line and empties the heap; the

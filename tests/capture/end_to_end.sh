@@ -54,6 +54,16 @@ grep -qx 'Intro skipped !!!' skip.txt || fail "PLUS did not print the skip line:
 [ -e short.txt ] && fail "exhausted script left its trace"
 [ "$(ls -A | grep -c '^\.')" -eq 0 ] || fail "temporary files left: $(ls -A)"
 
+# A FIFO as the module is refused at once, in one line, as a missing module is; the
+# show runs silent.
+mkfifo fifo.mod
+timeout -s KILL 20 "$capture" --seconds 1 --wav fifo.wav fifo.mod >/dev/null 2>err.txt
+code=$?
+[ $code -eq 0 ] || fail "a FIFO as the module: exit $code"
+[ "$(cat err.txt)" = "music: fifo.mod: not a regular file; playing no music" ] ||
+    fail "a FIFO as the module: said '$(cat err.txt)'"
+rm -f fifo.mod fifo.wav
+
 # Ctrl+C, kill or a closed terminal during a run: the run stops, exit 128 + the
 # signal's number, and neither the files nor the folder made for them are left.
 for signal in INT TERM HUP; do
