@@ -30,16 +30,18 @@ Geometry Drawn;
 Source DrawnSource = Source::None;
 std::vector<bool> SourceRowChanged;   // this call: the source row differs from the target's
 
-// Mode 13h: the memory and colours drawn, and per source row the area-wide rows of
-// palette indices (first and, where columns mix, second tap) and the colours it uses.
+// Mode 13h: the memory and colours drawn, and per source row the colours it uses.
 std::vector<uint8_t> DrawnMemory;
 std::array<uint32_t, kDacEntries> DrawnColour{};
-std::vector<uint8_t> FirstIndex, SecondIndex;
 std::vector<ColourSet> UsedColours;
 
 // Other pictures: the one drawn.
 PackedPicture DrawnPicture;
-std::vector<uint32_t> MixRow;   // the second source row of a target row that mixes two
+
+// A target row is made at the source's width first (one source row, or two mixed),
+// then widened to the area by the column taps: a mixed row costs a mix per source
+// pixel, not per window pixel.
+std::vector<uint32_t> SourceRow, SecondSourceRow;
 
 uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue, const PixelLayout& layout) {
     return layout.opaque | uint32_t(red) << layout.redShift | uint32_t(green) << layout.greenShift |
@@ -101,35 +103,48 @@ void AddRow(std::vector<RowSpan>& spans, int y) {
     else spans.push_back(RowSpan{y, 1});
 }
 
-// ---- filling the area's part of one target row from one source row
-void FillGraphicsRow(uint32_t* out, int sourceRow) {
-    const size_t width = Drawn.columns.size();
-    const uint8_t* first = &FirstIndex[size_t(sourceRow) * width];
-    if (!Drawn.columnsMix) {
-        for (size_t x = 0; x < width; ++x) out[x] = DrawnColour[first[x]];
-        return;
-    }
-    const uint8_t* second = &SecondIndex[size_t(sourceRow) * width];
-    for (size_t x = 0; x < width; ++x) {
-        const int weight = Drawn.columns[x].weight;
-        out[x] =
-            weight == 0 ? DrawnColour[first[x]] : Mix(DrawnColour[first[x]], DrawnColour[second[x]], uint32_t(weight));
-    }
+// ---- one target row: the source row's colours, mixed with the next one's, widened
+
+void GraphicsColours(int sourceRow, uint32_t* out) {
+    const uint8_t* pixels = &DrawnMemory[size_t(sourceRow) * kGraphicsWidth];
+    for (int x = 0; x < kGraphicsWidth; ++x) out[x] = DrawnColour[pixels[x]];
 }
 
-void FillPictureRow(uint32_t* out, int sourceRow) {
-    const uint32_t* source = &DrawnPicture.pixels[size_t(sourceRow) * size_t(DrawnPicture.width)];
-    for (size_t x = 0; x < Drawn.columns.size(); ++x) {
-        const Tap& tap = Drawn.columns[x];
+void PictureColours(int sourceRow, uint32_t* out) {
+    const uint32_t* pixels = &DrawnPicture.pixels[size_t(sourceRow) * size_t(DrawnPicture.width)];
+    std::copy(pixels, pixels + DrawnPicture.width, out);
+}
+
+// The area's part of a target row from a row of source width.
+void Widen(const uint32_t* source, uint32_t* out) {
+    const std::vector<Tap>& columns = Drawn.columns;
+    const size_t width = columns.size(), sourceWidth = size_t(Drawn.sourceWidth);
+    if (!Drawn.columnsMix && width % sourceWidth == 0) {
+        const size_t repeat = width / sourceWidth;
+        for (size_t x = 0; x < sourceWidth; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
+        return;
+    }
+    for (size_t x = 0; x < width; ++x) {
+        const Tap& tap = columns[size_t(x)];
         out[x] = tap.weight == 0 ? source[tap.first] : Mix(source[tap.first], source[tap.second], uint32_t(tap.weight));
     }
 }
 
+void MakeSourceRow(const Tap& tap, void (*colours)(int, uint32_t*)) {
+    colours(tap.first, SourceRow.data());
+    if (tap.weight == 0) return;
+    colours(tap.second, SecondSourceRow.data());
+    for (size_t x = 0; x < SourceRow.size(); ++x) {
+        SourceRow[x] = Mix(SourceRow[x], SecondSourceRow[x], uint32_t(tap.weight));
+    }
+}
+
 // Writes the target rows whose source rows changed (all, when `whole`).
-std::vector<RowSpan> DrawRows(const Target& target, bool whole, void (*fill)(uint32_t*, int)) {
+std::vector<RowSpan> DrawRows(const Target& target, bool whole, void (*colours)(int, uint32_t*)) {
     const AreaRect& area = Drawn.area;
     const uint32_t black = target.layout.opaque;
-    MixRow.resize(size_t(area.width));
+    SourceRow.resize(size_t(Drawn.sourceWidth));
+    SecondSourceRow.resize(size_t(Drawn.sourceWidth));
     std::vector<RowSpan> spans;
     int copyable = -1;   // the source row that the target row above holds alone, if written now
     for (int y = 0; y < target.height; ++y) {
@@ -154,11 +169,8 @@ std::vector<RowSpan> DrawRows(const Target& target, bool whole, void (*fill)(uin
         if (tap.weight == 0 && tap.first == copyable) {
             std::memcpy(out, out - target.pitch, size_t(area.width) * sizeof(uint32_t));
         } else {
-            fill(out, tap.first);
-            if (tap.weight != 0) {
-                fill(MixRow.data(), tap.second);
-                for (int x = 0; x < area.width; ++x) out[x] = Mix(out[x], MixRow[size_t(x)], uint32_t(tap.weight));
-            }
+            MakeSourceRow(tap, colours);
+            Widen(SourceRow.data(), out);
         }
         copyable = tap.weight == 0 ? tap.first : -1;
         AddRow(spans, y);
@@ -166,18 +178,12 @@ std::vector<RowSpan> DrawRows(const Target& target, bool whole, void (*fill)(uin
     return spans;
 }
 
-// Mode 13h's source rows: those whose pixels changed get their index rows again.
+// Mode 13h's source rows: one whose pixels changed is kept again, with its colours.
 void TakeGraphicsRow(int y, const uint8_t* memory) {
-    const size_t width = Drawn.columns.size();
     std::memcpy(&DrawnMemory[size_t(y) * kGraphicsWidth], memory, kGraphicsWidth);
     ColourSet& used = UsedColours[size_t(y)];
     used.fill(0);
     for (int x = 0; x < kGraphicsWidth; ++x) used[memory[x] / 64] |= uint64_t(1) << (memory[x] % 64);
-    uint8_t* first = &FirstIndex[size_t(y) * width];
-    for (size_t x = 0; x < width; ++x) first[x] = memory[Drawn.columns[x].first];
-    if (!Drawn.columnsMix) return;
-    uint8_t* second = &SecondIndex[size_t(y) * width];
-    for (size_t x = 0; x < width; ++x) second[x] = memory[Drawn.columns[x].second];
 }
 
 bool SharesColour(const ColourSet& a, const ColourSet& b) {
@@ -239,10 +245,7 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
                                   bool whole) {
     whole = SetGeometry(kGraphicsWidth, kGraphicsHeight, target, scaling) || whole || DrawnSource != Source::Graphics;
     if (whole) {
-        const size_t indices = size_t(kGraphicsHeight) * Drawn.columns.size();
         DrawnMemory.assign(kFrameBufferBytes, 0);
-        FirstIndex.assign(indices, 0);
-        SecondIndex.assign(Drawn.columnsMix ? indices : 0, 0);
         UsedColours.assign(kGraphicsHeight, ColourSet{});
     }
     ColourSet changedColours{};
@@ -263,7 +266,7 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         }
     }
     DrawnSource = Source::Graphics;
-    return DrawRows(target, whole, FillGraphicsRow);
+    return DrawRows(target, whole, GraphicsColours);
 }
 
 std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling, bool whole) {
@@ -285,5 +288,5 @@ std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& tar
         DrawnSource = Source::None;
         return target.height > 0 ? std::vector<RowSpan>{{0, target.height}} : std::vector<RowSpan>{};
     }
-    return DrawRows(target, whole, FillPictureRow);
+    return DrawRows(target, whole, PictureColours);
 }

@@ -259,6 +259,10 @@ TEST(WindowScaler, Mode13hRedrawsOnlyRowsWhosePixelsOrColoursChanged) {
     std::vector<RowSpan> both = RowsShowing(10, 960, Scaling::SharpBilinear);
     for (const RowSpan& span : RowsShowing(50, 960, Scaling::SharpBilinear)) both.push_back(span);
     ExpectSpans(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false), both);
+    // After those redraws in part the window holds what drawing it whole gives.
+    Window whole(1280, 960);
+    DrawGraphics(memory.data(), dac.data(), whole.AsTarget(), Scaling::SharpBilinear, true);
+    EXPECT_TRUE(window.pixels == whole.pixels);
 
     // Another size or scaling is drawn whole, whatever is asked.
     Window larger(1300, 960);
