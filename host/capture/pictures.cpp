@@ -8,14 +8,18 @@ RgbImage StillPicture(const FrameImage& frame, Aspect aspect) {
 
 RgbImage VideoPicture(const FrameImage& frame, Aspect aspect) {
     RgbImage picture = RenderFrame(frame);
-    if (aspect == Aspect::FourByThree) return ScaleTo4By3(picture);
+    if (aspect == Aspect::FourByThree) {
+        return picture.width == kTextPictureWidth ? picture
+                                                  : ScaleNearest(picture, kTextPictureWidth, kTextPictureHeight);
+    }
     return picture.width == kGraphicsPictureWidth ? picture : HalveImage(picture);
 }
 
-void VideoSize(Aspect aspect, int& width, int& height) {
-    bool square = aspect == Aspect::OneByOne;
-    width = square ? kGraphicsPictureWidth : kFourByThreeWidth;
-    height = square ? kGraphicsPictureHeight : kFourByThreeHeight;
+VideoSizes VideoSizesFor(Aspect aspect) {
+    if (aspect == Aspect::OneByOne) {
+        return VideoSizes{kGraphicsPictureWidth, kGraphicsPictureHeight, kGraphicsPictureWidth, kGraphicsPictureHeight};
+    }
+    return VideoSizes{kTextPictureWidth, kTextPictureHeight, kFourByThreeWidth, kFourByThreeHeight};
 }
 
 RgbImage HalveImage(const RgbImage& source) {

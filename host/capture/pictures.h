@@ -1,16 +1,19 @@
 // The pictures a capture writes of a shown frame, by the --aspect rule:
-//   4:3  PNG and video 1280x960, graphics and text alike (sharp pixels)
+//   4:3  PNG and video 1280x960, graphics and text alike (sharp pixels); the video's
+//        pictures go to ffmpeg at 640x400 (mode 13h doubled), which enlarges them
 //   1:1  PNG at the frame's own size: 320x200 graphics, 640x400 text;
 //        video 320x200 throughout, text halved by averaging 2x2 pixels.
 #pragma once
 #include "host/capture/options.h"
+#include "host/capture/video.h"
 #include "host/frame_image.h"
 #include "host/picture.h"
 
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect);
+// The picture sent to ffmpeg for the video.
 RgbImage VideoPicture(const FrameImage& frame, Aspect aspect);
-// The video's size for an aspect.
-void VideoSize(Aspect aspect, int& width, int& height);
+// The sizes of the pictures sent and of the video, for an aspect.
+VideoSizes VideoSizesFor(Aspect aspect);
 
 // Half the width and height, each pixel the mean of four.
 RgbImage HalveImage(const RgbImage& source);

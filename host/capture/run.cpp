@@ -154,10 +154,9 @@ bool Prepare(Session& session, std::string& error) {
     }
     if (!options.pngDirectory.empty() || !options.screenshots.empty()) StartPngPool(session.pngs);
     if (session.videoFormat == nullptr) return true;
-    int width = 0, height = 0;
-    VideoSize(options.aspect, width, height);
     session.picturesPath = ClaimScratch(session.files, options.videoPath, "pictures");
-    return StartVideoEncoder(session.encoder, *session.videoFormat, width, height, session.picturesPath, error);
+    return StartVideoEncoder(session.encoder, *session.videoFormat, VideoSizesFor(options.aspect), session.picturesPath,
+                             error);
 }
 
 HeadlessRun RunFor(const CaptureOptions& options, Session& session) {

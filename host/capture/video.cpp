@@ -24,7 +24,11 @@ constexpr char kFrameRate[] = "70.086";
 // two of them, so a GIF is resampled to 50 frames per second.
 constexpr char kGifFilter[] = "fps=50,split[a][b];[a]palettegen[p];[b][p]paletteuse";
 
-const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
+// H.264 for flat colours whose palette changes every frame: motion search finds little
+// to gain, so the fastest preset; tuned for animation, with CABAC back on, which
+// packs the flat areas into a size near veryfast's at a third of its time.
+const std::vector<std::string> kH264 = {"-c:v",         "libx264", "-preset", "ultrafast", "-tune",    "animation",
+                                        "-x264-params", "cabac=1", "-crf",    "18",        "-pix_fmt", "yuv420p"};
 const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "160k"};
 
 const VideoFormat kFormats[] = {
@@ -36,7 +40,7 @@ const VideoFormat kFormats[] = {
      {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-b:v", "0", "-crf", "30", "-deadline", "realtime", "-cpu-used", "8",
       "-row-mt", "1"},
      {"-c:a", "libopus", "-b:a", "128k"}},
-    {".gif", {"-filter_complex", kGifFilter, "-loop", "0"}, {}},
+    {".gif", {"-loop", "0"}, {}, kGifFilter},
     {".apng", {"-c:v", "apng", "-plays", "0"}, {}},
 };
 
@@ -121,7 +125,16 @@ bool ProgramOnPath(const std::string& program) {
     return false;
 }
 
-bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, int width, int height,
+// The pictures come at the size they are sent, and ffmpeg enlarges them to the
+// video's with sharp pixels, before its own filters.
+std::string Filters(const VideoFormat& format, const VideoSizes& sizes) {
+    std::string filters =
+        "[0:v]scale=" + std::to_string(sizes.videoWidth) + ":" + std::to_string(sizes.videoHeight) + ":flags=neighbor";
+    if (format.filters != nullptr) filters += std::string(",") + format.filters;
+    return filters;
+}
+
+bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, const VideoSizes& sizes,
                        const std::string& outputPath, std::string& error) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -129,8 +142,9 @@ bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, int wid
         return false;
     }
     std::vector<std::string> args = QuietArgs();
-    Append(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", std::to_string(width) + "x" + std::to_string(height),
-                  "-framerate", kFrameRate, "-i", "pipe:"});
+    Append(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+                  std::to_string(sizes.sentWidth) + "x" + std::to_string(sizes.sentHeight), "-framerate", kFrameRate,
+                  "-i", "pipe:", "-filter_complex", Filters(format, sizes)});
     Append(args, format.pictureArgs);
     args.push_back(outputPath);
     bool started = Spawn(args, ends[0], encoder.process, error);
@@ -141,7 +155,7 @@ bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, int wid
     }
     encoder.pipe = ends[1];
     fcntl(encoder.pipe, F_SETPIPE_SZ, kPipeBytes);   // fewer, larger hand-overs; a hint only
-    encoder.frameBytes = size_t(width) * size_t(height) * 3;
+    encoder.frameBytes = size_t(sizes.sentWidth) * size_t(sizes.sentHeight) * 3;
     return true;
 }
 

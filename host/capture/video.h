@@ -1,5 +1,5 @@
 // Video through the ffmpeg program: raw RGB frames are piped to one ffmpeg, which
-// encodes the pictures; once the run is over and its sound is known, a second ffmpeg
+// enlarges and encodes the pictures; once the run is over and its sound is known, a second ffmpeg
 // puts the sound beside the pictures without encoding them again.
 #pragma once
 #include <sys/types.h>
@@ -11,6 +11,13 @@ struct VideoFormat {
     const char* extension;                  // lower case, with the dot
     std::vector<std::string> pictureArgs;   // encoder options for the pictures
     std::vector<std::string> soundArgs;     // encoder options for the sound; empty: none
+    const char* filters = nullptr;          // ffmpeg filters after the enlarging, if any
+};
+
+// The pictures' size in the pipe, and the video's, which ffmpeg scales them to.
+struct VideoSizes {
+    int sentWidth = 0, sentHeight = 0;
+    int videoWidth = 0, videoHeight = 0;
 };
 
 // The format for a file name by its extension; nullptr when there is none.
@@ -27,7 +34,7 @@ struct VideoEncoder {
     size_t frameBytes = 0;
 };
 
-bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, int width, int height,
+bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, const VideoSizes& sizes,
                        const std::string& outputPath, std::string& error);
 bool WriteVideoFrame(VideoEncoder& encoder, const uint8_t* rgb, std::string& error);
 // Ends the stream and waits for ffmpeg; false when it failed.

@@ -17,13 +17,13 @@ TEST(CapturePictures, EachAspectHasItsSizes) {
     struct Case {
         uint8_t mode;
         Aspect aspect;
-        int stillWidth, stillHeight, videoWidth, videoHeight;
+        int stillWidth, stillHeight, sentWidth, sentHeight, videoWidth, videoHeight;
     };
     const Case cases[] = {
-        {kModeGraphics256, Aspect::FourByThree, 1280, 960, 1280, 960},
-        {kModeText80, Aspect::FourByThree, 1280, 960, 1280, 960},
-        {kModeGraphics256, Aspect::OneByOne, 320, 200, 320, 200},
-        {kModeText80, Aspect::OneByOne, 640, 400, 320, 200},
+        {kModeGraphics256, Aspect::FourByThree, 1280, 960, 640, 400, 1280, 960},
+        {kModeText80, Aspect::FourByThree, 1280, 960, 640, 400, 1280, 960},
+        {kModeGraphics256, Aspect::OneByOne, 320, 200, 320, 200, 320, 200},
+        {kModeText80, Aspect::OneByOne, 640, 400, 320, 200, 320, 200},
     };
     for (const Case& c : cases) {
         FrameImage frame = Shown(c.mode);
@@ -31,11 +31,12 @@ TEST(CapturePictures, EachAspectHasItsSizes) {
         RgbImage video = VideoPicture(frame, c.aspect);
         std::string what = "mode " + std::to_string(c.mode) + (c.aspect == Aspect::OneByOne ? " 1:1" : " 4:3");
         EXPECT_EQ(std::make_pair(still.width, still.height), std::make_pair(c.stillWidth, c.stillHeight)) << what;
-        EXPECT_EQ(std::make_pair(video.width, video.height), std::make_pair(c.videoWidth, c.videoHeight)) << what;
-        int width = 0, height = 0;
-        VideoSize(c.aspect, width, height);
-        EXPECT_EQ(std::make_pair(video.width, video.height), std::make_pair(width, height)) << what;
-        EXPECT_EQ(video.rgb.size(), size_t(width) * size_t(height) * 3) << what;
+        EXPECT_EQ(std::make_pair(video.width, video.height), std::make_pair(c.sentWidth, c.sentHeight)) << what;
+        const VideoSizes sizes = VideoSizesFor(c.aspect);
+        EXPECT_EQ(std::make_pair(sizes.sentWidth, sizes.sentHeight), std::make_pair(c.sentWidth, c.sentHeight)) << what;
+        EXPECT_EQ(std::make_pair(sizes.videoWidth, sizes.videoHeight), std::make_pair(c.videoWidth, c.videoHeight))
+            << what;
+        EXPECT_EQ(video.rgb.size(), size_t(c.sentWidth) * size_t(c.sentHeight) * 3) << what;
     }
 }
 
