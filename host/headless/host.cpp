@@ -21,6 +21,11 @@ const HeadlessRun* Run = nullptr;
 RunRecord* Record = nullptr;
 // The frame the PC showed last, which stamps the palette loads made during it.
 int64_t LastShownFrame = 0;
+// The video memory whose checksum was taken last, and that checksum: in the show the
+// memory stays for many frames while only the colours change, and comparing costs
+// far less than summing.
+std::vector<uint8_t> SummedMemory;
+uint32_t SummedCrc = 0;
 
 // Makes a run the one in progress for as long as it lives, so that nothing points at
 // a finished record, however the program ended.
@@ -49,6 +54,16 @@ void CollectSound() {
     if (const uint32_t rate = SoundRate(); rate != 0) Record->soundRate = rate;
 }
 
+uint32_t MemoryCrc(const ShownFrame& frame) {
+    const size_t bytes = ShownMemoryBytes(frame.mode);
+    if (SummedMemory.size() == bytes && std::equal(SummedMemory.begin(), SummedMemory.end(), frame.memory)) {
+        return SummedCrc;
+    }
+    SummedMemory.assign(frame.memory, frame.memory + bytes);
+    SummedCrc = uint32_t(crc32(0L, frame.memory, uInt(bytes)));
+    return SummedCrc;
+}
+
 // A program that ends leaves its last picture on the screen: the next frame start shows
 // it (the credit line after the show, say), unless that frame is past the limit.
 void ShowClosingFrame() {
@@ -73,7 +88,7 @@ void HostShowFrame(const ShownFrame& frame) {
                                         " frames) was reached before the program ended");
     }
     CollectSound();
-    const uint32_t crc = uint32_t(crc32(0L, frame.memory, uInt(ShownMemoryBytes(frame.mode))));
+    const uint32_t crc = MemoryCrc(frame);
     Record->frames.push_back(FrameRecord{frame.number, frame.mode, crc});
     const bool keep = KeepsImage(frame.number);
     if (!keep && Run->frameSink == nullptr) return;

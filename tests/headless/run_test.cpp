@@ -102,6 +102,37 @@ TEST(HeadlessRun, ModeSetPaletteLoadsAndRetracesGiveTheirFrames) {
     EXPECT_GT(std::filesystem::file_size(png), 0u);
 }
 
+// One pixel changed for a frame and put back: each frame's checksum is its memory's,
+// though the memory stays the same for frames on end.
+int PixelRoutine(int, const char* const*) {
+    SetMode(kModeGraphics256);
+    WaitRetrace();
+    WaitRetrace();
+    FrameBuffer()[12345] = 7;
+    WaitRetrace();
+    FrameBuffer()[12345] = 0;
+    WaitRetrace();
+    return 0;
+}
+
+TEST(HeadlessRun, EachFramesChecksumIsOfItsOwnMemory) {
+    HeadlessRun run;
+    run.keepFrames = {-1};
+    const RunRecord record = RunHeadless(run, PixelRoutine);
+    ASSERT_EQ(record.frames.size(), 5u);
+    std::vector<uint8_t> memory(kFrameBufferBytes, 0);
+    const uint32_t blank = uint32_t(crc32(0L, memory.data(), uInt(memory.size())));
+    memory[12345] = 7;
+    const uint32_t dotted = uint32_t(crc32(0L, memory.data(), uInt(memory.size())));
+    // The dot shows in exactly one frame, with blank frames before and after it.
+    std::vector<uint32_t> crcs;
+    for (size_t n = 1; n < record.frames.size(); ++n) crcs.push_back(record.frames[n].crc);
+    EXPECT_EQ(std::count(crcs.begin(), crcs.end(), dotted), 1);
+    EXPECT_EQ(std::count(crcs.begin(), crcs.end(), blank), int(crcs.size()) - 1);
+    EXPECT_EQ(crcs.front(), blank);
+    EXPECT_EQ(crcs.back(), blank);
+}
+
 TEST(HeadlessRun, TheSameRunGivesTheSameRecord) {
     HeadlessRun run;
     const RunRecord first = RunHeadless(run, PaletteRoutine);
