@@ -1,4 +1,5 @@
-// PNG files through libpng's simplified interface, written under a temporary name and
+// PNG files through libpng, its output handed to WriteAll, so that a failed write is
+// told with the system's reason; a file by name is written under a temporary name and
 // renamed into place.
 #include "host/png_file.h"
 
@@ -6,62 +7,103 @@
 #include <png.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include "host/temporary_name.h"
+#include "host/write_all.h"
 
 namespace {
 
-// A new file under a temporary name beside `path`. Made with the usual permissions
-// (0666 less the umask), which the picture then keeps.
-FILE* OpenTemporaryBeside(const std::string& path, std::string& temporary) {
-    temporary = TemporaryNameFor(path, "partial");
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0) return nullptr;
-    FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        close(descriptor);
-        std::remove(temporary.c_str());
-    }
-    return file;
+constexpr size_t kOutputBufferBytes = 1 << 16;
+// Captures write thousands of frames: no row filters and light compression (libpng's
+// "fast" choice) cost little size on these flat pictures.
+constexpr int kCompressionLevel = 3;
+
+// Where libpng's bytes go: gathered into larger writes, and the first failure kept.
+struct PngOutput {
+    int descriptor = -1;
+    std::vector<uint8_t> pending;
+    std::string why;   // the write's failure, or libpng's own message
+};
+
+bool Flush(PngOutput& output) {
+    if (output.pending.empty() || !output.why.empty()) return output.why.empty();
+    const bool written = WriteAll(output.descriptor, output.pending.data(), output.pending.size(), output.why);
+    output.pending.clear();
+    return written;
 }
 
-// Writes the PNG stream; libpng's simplified interface reports through `png.message`.
-bool WritePngStream(FILE* file, const RgbImage& image, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.width);
-    png.height = png_uint_32(image.height);
-    png.format = PNG_FORMAT_RGB;
-    // Captures write thousands of frames; fast compression costs little size on these flat pictures.
-    png.flags = PNG_IMAGE_FLAG_FAST;
-    const bool written = png_image_write_to_stdio(&png, file, 0, image.rgb.data(), 0, nullptr) != 0;
-    if (!written) error = png.message;
-    png_image_free(&png);
-    return written;
+void TakeBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto& output = *static_cast<PngOutput*>(png_get_io_ptr(png));
+    output.pending.insert(output.pending.end(), data, data + length);
+    if (output.pending.size() >= kOutputBufferBytes && !Flush(output)) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+void TellError(png_structp png, png_const_charp message) {
+    auto& output = *static_cast<PngOutput*>(png_get_error_ptr(png));
+    if (output.why.empty()) output.why = message;
+    std::longjmp(png_jmpbuf(png), 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// The header, the rows and the end; libpng jumps back here on any failure.
+bool Encode(png_structp png, png_infop info, const RgbImage& image) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, kCompressionLevel);
+    png_write_info(png, info);
+    const size_t rowBytes = size_t(image.width) * 3;
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(image.rgb.data() + size_t(y) * rowBytes));
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+bool WellFormed(const RgbImage& image) {
+    return image.width > 0 && image.height > 0 && image.rgb.size() == size_t(image.width) * image.height * 3;
 }
 
 }   // namespace
 
-bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 || image.rgb.size() != size_t(image.width) * image.height * 3) {
-        error = path + ": the picture is empty or its size does not match its pixels";
+bool WritePngTo(int descriptor, const RgbImage& image, std::string& error) {
+    if (!WellFormed(image)) {
+        error = "the picture is empty or its size does not match its pixels";
         return false;
     }
-    std::string temporary;
-    FILE* file = OpenTemporaryBeside(path, temporary);
-    if (file == nullptr) {
+    PngOutput output;
+    output.descriptor = descriptor;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, TellError, IgnoreWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = info != nullptr;
+    if (written) {
+        png_set_write_fn(png, &output, TakeBytes, FlushNothing);
+        written = Encode(png, info, image) && Flush(output);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!written) error = output.why.empty() ? "libpng could not start" : output.why;
+    return written;
+}
+
+// Made with the usual permissions (0666 less the umask), which the picture then keeps.
+bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
+    const std::string temporary = TemporaryNameFor(path, "partial");
+    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
     std::string why;
-    bool ok = WritePngStream(file, image, why);
-    if (std::fflush(file) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (std::fclose(file) != 0 && ok) {
+    bool ok = WritePngTo(descriptor, image, why);
+    if (close(descriptor) != 0 && ok) {
         why = std::strerror(errno);
         ok = false;
     }

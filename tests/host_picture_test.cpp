@@ -1,7 +1,9 @@
 // Pictures of what the PC shows: mode 13h through the DAC, the text screen with the
 // console font, scaling, and PNG files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +350,23 @@ TEST(Picture, AFailedWriteSaysWhyAndLeavesNothingBehind) {
     }
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"taken.png"});
     EXPECT_TRUE(fs::is_empty(dir / "taken.png"));
+}
+
+// A full disk is told as the system tells it, not as the library's "Write Error": for a
+// picture whose PNG is written at the end, and for one large enough to be written on
+// the way.
+TEST(Picture, AFullDiskIsToldAsSuch) {
+    for (int side : {16, 1024}) {
+        RgbImage noise = Gradient(side, side);
+        uint32_t state = 12345;
+        for (uint8_t& byte : noise.rgb) byte = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        std::string error;
+        EXPECT_FALSE(WritePngTo(full, noise, error)) << side;
+        close(full);
+        EXPECT_EQ(error, "No space left on device") << side;
+    }
 }
 
 }   // namespace

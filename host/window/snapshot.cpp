@@ -1,7 +1,10 @@
 #include "host/window/snapshot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
-#include <string>
+#include <cstring>
 #include <system_error>
 #include "host/png_file.h"
 #include "pc/outside_names.h"
@@ -18,12 +21,18 @@ std::filesystem::path SnapshotName(int number) {
 
 }   // namespace
 
-std::optional<std::filesystem::path> FreeSnapshotName(const std::filesystem::path& folder) {
+// Made with the usual permissions (0666 less the umask).
+std::optional<SnapshotFile> ClaimSnapshotFile(const std::filesystem::path& folder, std::string& why) {
     for (int number = 1; number <= kLastNumber; ++number) {
-        std::filesystem::path path = folder / SnapshotName(number);
-        std::error_code error;
-        if (!std::filesystem::exists(path, error) && !error) return path;
+        SnapshotFile file{folder / SnapshotName(number)};
+        file.descriptor = open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.descriptor >= 0) return file;
+        if (errno != EEXIST) {
+            why = file.path.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
     }
+    why = "no free kretox-NNN.png name here";
     return std::nullopt;
 }
 
@@ -34,15 +43,17 @@ void SaveSnapshot(const RgbImage& picture, const char* programName) {
     }
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    const auto path = error ? std::nullopt : FreeSnapshotName(folder);
-    if (!path) {
-        std::fprintf(stderr, "%s: picture not saved: no free kretox-NNN.png name here\n", programName);
+    std::string why = error ? error.message() : "";
+    const auto file = error ? std::nullopt : ClaimSnapshotFile(folder, why);
+    bool saved = file && WritePngTo(file->descriptor, ScaleTo4By3(picture), why);
+    if (file && close(file->descriptor) != 0 && saved) {
+        why = std::strerror(errno);
+        saved = false;
+    }
+    if (saved) {
+        std::fprintf(stderr, "%s: picture saved as %s\n", programName, PrintableName(file->path.string()).c_str());
         return;
     }
-    std::string why;
-    if (WritePng(path->string(), ScaleTo4By3(picture), why)) {
-        std::fprintf(stderr, "%s: picture saved as %s\n", programName, PrintableName(path->string()).c_str());
-    } else {
-        std::fprintf(stderr, "%s: picture not saved: %s\n", programName, PrintableName(why).c_str());
-    }
+    if (file) std::filesystem::remove(file->path, error);
+    std::fprintf(stderr, "%s: picture not saved: %s\n", programName, PrintableName(why).c_str());
 }

@@ -1,0 +1,29 @@
+#include "host/write_all.h"
+
+#include <poll.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include "host/end_signals.h"
+
+bool WriteAll(int descriptor, const void* bytes, size_t count, std::string& why) {
+    const auto* at = static_cast<const uint8_t*>(bytes);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t wrote = write(descriptor, at + done, count - done);
+        if (wrote > 0) {
+            done += size_t(wrote);
+            continue;
+        }
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (WaitUnlessSignalled(descriptor, POLLOUT, -1) != Readiness::Signalled) continue;
+            why = std::string("ended by ") + strsignal(PeekEndSignal());
+            return false;
+        }
+        why = wrote == 0 ? "nothing was written" : std::strerror(errno);
+        return false;
+    }
+    return true;
+}
