@@ -7,8 +7,11 @@
   const kDefaultModule = 'kre.rsc';
   const kTextRows = 25;
   const kModeGraphics = 0x13;
-  // Sound is pulled this far ahead of what the audio device has played.
-  const kSoundLeadSeconds = 0.1;
+  // Sound is pulled ahead of what the audio device has played: when less than the low
+  // mark is left, up to the high one, so that the page posts a few chunks a second
+  // rather than one with every frame.
+  const kSoundLowSeconds = 0.1;
+  const kSoundHighSeconds = 0.2;
   const kMostPullSamples = 4096;
   const kSampleScale = 1 / 32768;
   // KeyboardEvent modifiers as host/web/keys.h packs them.
@@ -271,11 +274,12 @@
       if (rate) openSoundStream(rate);
     }
     if (!sound.streaming) return;
-    const due = Math.floor((sound.context.currentTime - sound.start + kSoundLeadSeconds) * rate);
-    let count = due - sound.pulled;
-    // After a long stall (a hidden page) only the lead is sent: older samples are pulled,
-    // so the music keeps its time, but never played.
-    const keep = Math.ceil(kSoundLeadSeconds * rate);
+    const played = Math.floor((sound.context.currentTime - sound.start) * rate);
+    if (sound.pulled - played >= kSoundLowSeconds * rate) return;
+    let count = played + Math.ceil(kSoundHighSeconds * rate) - sound.pulled;
+    // After a long stall (a hidden page) only the high mark's worth is sent: older
+    // samples are pulled, so that the music keeps its time, but never played.
+    const keep = Math.ceil(kSoundHighSeconds * rate);
     while (count > 0) {
       const n = Math.min(count, kMostPullSamples);
       const from = program._PageSoundPull(n) >> 1;
