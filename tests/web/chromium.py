@@ -29,8 +29,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class StaticServer:
     """Serves `folder` on 127.0.0.1 at a free port until closed."""
 
-    def __init__(self, folder):
-        handler = lambda *args: QuietHandler(*args, directory=folder)
+    def __init__(self, folder, handler_class=QuietHandler):
+        handler = lambda *args: handler_class(*args, directory=folder)
         self.server = socketserver.ThreadingTCPServer(('127.0.0.1', 0), handler)
         self.server.daemon_threads = True
         self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
