@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "music/player.h"
@@ -29,8 +30,12 @@ static bool WriteModule(const std::string& path, const uint8_t* data, size_t siz
     return std::fclose(file) == 0 && written;
 }
 
+static void RemoveModule() { std::remove(ModulePath().c_str()); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = ModulePath();
+    static const int removedAtExit = std::atexit(RemoveModule);   // a finding ends by _exit and keeps it
+    (void)removedAtExit;
     if (!WriteModule(path, data, size)) return 0;
     MachineSettings settings;
     settings.heapBytes = kHeapBytes;
