@@ -1,6 +1,7 @@
 #include "host/presenter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include "pc/crt_clock.h"
 
@@ -29,6 +30,11 @@ PresentPlan PlanPresenting(Pacing pacing, double displayHz) {
 int64_t FrameForRefresh(const PresentPlan& plan, int64_t refresh) {
     if (plan.framePerRefresh) return refresh;
     return int64_t(std::floor(double(refresh) * plan.frameHz / plan.refreshHz));
+}
+
+int64_t CrtDotsPerFrame(const PresentPlan& plan) {
+    if (!(plan.frameHz > 0)) return kDotsPerFrame;
+    return std::llround(double(kDotClockHz) / plan.frameHz);
 }
 
 bool ParsePacing(const char* text, Pacing& pacing) {

@@ -36,5 +36,9 @@ PresentPlan PlanPresenting(Pacing pacing, double displayHz);
 // frame 0. Never less than the frame of an earlier refresh.
 int64_t FrameForRefresh(const PresentPlan& plan, int64_t refresh);
 
+// The length of a CRT frame, in dots, that runs the CRT at the plan's rate: the VGA's
+// 359,200 at 70.086 Hz (MachineSettings::dotsPerFrame).
+int64_t CrtDotsPerFrame(const PresentPlan& plan);
+
 // The value of KRETOX_PACING: unset or empty is exact; false for any other word.
 bool ParsePacing(const char* text, Pacing& pacing);

@@ -70,7 +70,7 @@ void KeyPress(Key key) {
 void KeyPressAtFrame(int64_t frame, Key key) {
     {
         std::lock_guard lock(gKeyMutex);
-        ScheduledKey entry{frame * kDotsPerFrame, key};
+        ScheduledKey entry{ClockFrameStart(frame), key};
         auto later = std::upper_bound(gSchedule.begin(), gSchedule.end(), entry,
                                       [](const ScheduledKey& a, const ScheduledKey& b) { return a.dots < b.dots; });
         gSchedule.insert(later, entry);
@@ -114,7 +114,7 @@ static Key WaitForKey() {
         if (outlook.ready) return outlook.key;
         if (gRealTime) {
             // Woken by a push; a scheduled key arrives with a frame start, which ends the wait too.
-            ClockWaitForWake(wakes, (ClockFrame() + 1) * kDotsPerFrame);
+            ClockWaitForWake(wakes, ClockFrameStart(ClockFrame() + 1));
         } else if (outlook.scheduled) {
             ClockWaitUntil(outlook.nextDots);
         } else {

@@ -30,6 +30,8 @@ static std::atomic<int64_t> gVirtualDots{0};
 static std::atomic<int64_t> gPowerOnNanos{0};
 // The last frame handed to the host.
 static int64_t gShownFrame = -1;
+// A frame's length in dots, from power-on.
+static int64_t gDotsPerFrame = kDotsPerFrame;
 // Wake-ups from other threads: a counter under the mutex, and its condition variable.
 static std::mutex gWakeMutex;
 static std::condition_variable gWakeSignal;
@@ -63,8 +65,9 @@ static void ShowFrame(int64_t frame) {
     HostShowFrame(shown);
 }
 
-void ClockPowerOn(bool realTime) {
+void ClockPowerOn(bool realTime, int64_t dotsPerFrame) {
     gRealTime.store(realTime);
+    gDotsPerFrame = dotsPerFrame > kRetraceDots ? dotsPerFrame : kDotsPerFrame;
     gVirtualDots.store(0);
     gPowerOnNanos.store(SteadyNanos());
     ShowFrame(0);
@@ -75,7 +78,11 @@ int64_t ClockDots() {
     return (SteadyNanos() - gPowerOnNanos.load()) * kNanosPerDotDenominator / kNanosPerDotNumerator;
 }
 
-int64_t ClockFrame() { return ClockDots() / kDotsPerFrame; }
+int64_t ClockFrame() { return ClockDots() / gDotsPerFrame; }
+
+int64_t ClockDotsPerFrame() { return gDotsPerFrame; }
+int64_t ClockFrameStart(int64_t frame) { return frame * gDotsPerFrame; }
+int64_t ClockRetraceStart(int64_t frame) { return ClockFrameStart(frame + 1) - kRetraceDots; }
 
 // Virtual time: every frame start up to the target is passed in order, with the sound
 // of the time before it made first.
@@ -98,7 +105,7 @@ constexpr int64_t kEarlyShowDots = kDotClockHz / 1000;   // a millisecond
 
 static void ShowFramesPassed(int64_t waitEnd, bool wakeEnds) {
     const int64_t now = ClockDots();
-    int64_t last = now / kDotsPerFrame;
+    int64_t last = now / gDotsPerFrame;
     const int64_t next = ClockFrameStart(last + 1);
     if (!wakeEnds && next <= waitEnd && next - now <= kEarlyShowDots) ++last;
     while (gShownFrame < last) ShowFrame(gShownFrame + 1);

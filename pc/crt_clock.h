@@ -1,5 +1,7 @@
 // The VGA's CRT clock: 25.175 MHz dots, 800 per line, 449 lines per frame (70.086 Hz),
-// in text mode and in mode 13h alike. Time is counted in dots from power-on.
+// in text mode and in mode 13h alike. Time is counted in dots from power-on. A host
+// may power the PC on with frames of another length (MachineSettings::dotsPerFrame),
+// which runs the CRT at another rate; T below is that length.
 //
 // Frame F runs from F*T to (F+1)*T; its vertical retrace is its last two lines. The
 // image shown during frame F is memory and DAC as they stand at F*T (frame 0: power-on).
@@ -16,8 +18,9 @@ constexpr int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
 constexpr int64_t kRetraceDots = 2 * kDotsPerLine;
 constexpr double kFrameHz = double(kDotClockHz) / double(kDotsPerFrame);   // 70.086...
 
-constexpr int64_t ClockFrameStart(int64_t frame) { return frame * kDotsPerFrame; }
-constexpr int64_t ClockRetraceStart(int64_t frame) { return ClockFrameStart(frame + 1) - kRetraceDots; }
+int64_t ClockDotsPerFrame();   // T, as set at power-on
+int64_t ClockFrameStart(int64_t frame);
+int64_t ClockRetraceStart(int64_t frame);
 
 int64_t ClockDots();    // now
 int64_t ClockFrame();   // the frame running now

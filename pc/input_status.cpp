@@ -13,7 +13,7 @@ static int64_t gReportedRetrace = -1;
 static int64_t gSleptForRetrace = -1;
 
 // The last frame whose retrace has begun by `dots` (-1 before the first).
-static int64_t LastRetraceBegun(int64_t dots) { return (dots + kRetraceDots) / kDotsPerFrame - 1; }
+static int64_t LastRetraceBegun(int64_t dots) { return (dots + kRetraceDots) / ClockDotsPerFrame() - 1; }
 
 void InputStatusPowerOn(bool realTime) {
     gRealTime = realTime;

@@ -31,7 +31,7 @@ void MachineReset(const MachineSettings& settings) {
     ConsolePowerOn();
     SoundDevicesPowerOn(settings.soundBlasterPort);
     Sti();
-    ClockPowerOn(settings.realTime);
+    ClockPowerOn(settings.realTime, settings.dotsPerFrame);
 }
 
 // The halt leaf holds the request; the clock is woken here, so neither calls the other.

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "pc/adapter.h"
+#include "pc/crt_clock.h"
 #include "pc/halt.h"
 
 struct MachineSettings {
@@ -12,6 +13,9 @@ struct MachineSettings {
     uint16_t soundBlasterPort = 0x220;   // base port of the DSP; 0 when none is fitted
     uint8_t printerPorts = 1;            // LPT1..LPTn listed by the BIOS, 0..3
     bool realTime = false;               // false: virtual time, moved only by waits
+    // The CRT's frame in dots: the VGA's, or in real time one that runs the CRT at the
+    // host display's rate (the dots, and with them the sound, keep their pace).
+    int64_t dotsPerFrame = kDotsPerFrame;
 };
 
 // Power-on: memory cleared, BIOS data area filled (mode byte, printer ports), the

@@ -120,6 +120,24 @@ TEST(Presenter, RateThatIsNoRateFollowsTheFrames) {
     }
 }
 
+// The CRT's frame, in 25.175 MHz dots, for the plan's rate: 25175000 / Hz, rounded.
+TEST(Presenter, TheCrtFrameLastsAsLongAsThePlansRateAsks) {
+    const struct {
+        Pacing pacing;
+        double displayHz;
+        int64_t dots;
+    } cases[] = {{Pacing::Exact, 60, 359200},
+                 {Pacing::Exact, 144, 359200},
+                 {Pacing::Exact, 70, 359643},   // a 70 Hz mode: the CRT follows it
+                 {Pacing::Display, 60, 419583},
+                 {Pacing::Display, 144, 174826},
+                 {Pacing::Display, kRefreshOnPicture, 359200}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CrtDotsPerFrame(PlanPresenting(c.pacing, c.displayHz)), c.dots)
+            << c.displayHz << " Hz, " << (c.pacing == Pacing::Exact ? "exact" : "display");
+    }
+}
+
 TEST(Presenter, PacingWords) {
     struct Case {
         const char* text;

@@ -149,6 +149,27 @@ TEST(CrtClock, RequestedHaltEndsTheNextVirtualWait) {
     EXPECT_NO_THROW(ClockWaitUntil(kFrame)) << "power-on forgets the request";
 }
 
+// A PC powered on with 60 Hz frames (a host's display pacing): frames start and
+// retraces come 419,583 dots apart, each reported once, while the dots keep their pace.
+TEST(CrtClock, FramesOfAnotherLengthRunTheCrtAtAnotherRate) {
+    constexpr int64_t kSixtyHz = 419583;
+    MachineSettings settings;
+    settings.dotsPerFrame = kSixtyHz;
+    MachineReset(settings);
+    EXPECT_EQ(ClockFrameStart(3), 3 * kSixtyHz);
+    std::vector<int64_t> retraces;
+    for (int i = 0; i < 20; ++i) {
+        WaitRetrace();
+        retraces.push_back(ClockDots());
+    }
+    for (size_t i = 0; i < retraces.size(); ++i) {
+        EXPECT_EQ(retraces[i], int64_t(i + 1) * kSixtyHz - kRetraceDots) << "retrace " << i;
+    }
+    EXPECT_EQ(ClockFrame(), 19);
+    MachineReset(MachineSettings{});
+    EXPECT_EQ(ClockFrameStart(3), 3 * kFrame);
+}
+
 // The retrace that a read which has just returned can have reported: the last one begun.
 // Past that retrace's end it is still reported to a late read, so this holds until the
 // next retrace begins; a thread descheduled for longer makes it one too high.

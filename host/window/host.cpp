@@ -117,7 +117,7 @@ void HandleEvent(const SDL_Event& event) {
 
 // The instant the given frame begins.
 std::chrono::steady_clock::time_point FrameInstant(int64_t frame) {
-    const int64_t dots = frame * kDotsPerFrame - ClockDots();
+    const int64_t dots = ClockFrameStart(frame) - ClockDots();
     return std::chrono::steady_clock::now() + std::chrono::nanoseconds(dots * kNanosPerSecond / kDotClockHz);
 }
 
@@ -168,6 +168,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     SDL_StartTextInput();
     MachineSettings settings;
     settings.realTime = true;
+    settings.dotsPerFrame = CrtDotsPerFrame(PlanPresenting(choices.pacing, ScreenRefreshHz()));
     MachineReset(settings);
     std::thread processor(RunProgram, program, argc, argv);
 

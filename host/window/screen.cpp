@@ -280,4 +280,11 @@ void ScreenToggleFullscreen() {
     ScreenRedraw();
 }
 
+double ScreenRefreshHz() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(Window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 RgbImage ScreenPicture() { return SomethingDrawn ? RenderFrame(Drawn) : RgbImage{}; }

@@ -18,6 +18,9 @@ void ScreenShow(const FrameImage& frame);
 // Draws the picture on screen again, after the window was exposed or resized.
 void ScreenRedraw();
 void ScreenToggleFullscreen();
+// The refresh rate of the display the window is on, in Hz; 0 when the window system
+// does not say (a virtual X server).
+double ScreenRefreshHz();
 
 // The picture on screen now, at the PC's resolution; empty before the first frame.
 RgbImage ScreenPicture();

@@ -140,7 +140,7 @@ for renderer in opengl software; do
 done
 unset SDL_RENDER_DRIVER KRETOX_SCALE
 
-# ---- the surface with nearest scaling; a word KRETOX_SCALE does not take is told
+# ---- the surface with nearest scaling; words KRETOX_SCALE and KRETOX_PACING do not take are told
 export KRETOX_SCALE=nearest
 if start_program; then
     xdo key Escape
@@ -149,13 +149,25 @@ if start_program; then
     xdo key space
     finish_program 0 "nearest"
 fi
-export KRETOX_SCALE=smooth
+export KRETOX_SCALE=smooth KRETOX_PACING=vsync
 if start_program; then
     xdo key plus
     finish_program 1 "KRETOX_SCALE=smooth"
     grep -q "KRETOX_SCALE=smooth is not one of sharp, nearest" "$work/err" ||
         fail "KRETOX_SCALE=smooth: not told; standard error: $(cat "$work/err")"
+    grep -q "KRETOX_PACING=vsync is not one of exact, display" "$work/err" ||
+        fail "KRETOX_PACING=vsync: not told; standard error: $(cat "$work/err")"
 fi
-unset KRETOX_SCALE
+unset KRETOX_SCALE KRETOX_PACING
+
+# ---- display pacing: a virtual X server has no refresh rate, so the CRT keeps its own
+export KRETOX_PACING=display
+if start_program; then
+    xdo key Escape
+    expect_screen intro-show-display shares_check "${show_shares[@]}"
+    xdo key space
+    finish_program 0 "KRETOX_PACING=display"
+fi
+unset KRETOX_PACING
 
 report "intro window end to end"
