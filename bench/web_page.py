@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
-from chromium import Browser, QuietHandler, StaticServer  # noqa: E402
+from chromium import Browser, QuietHandler, StaticServer, stop_on_terminate  # noqa: E402
 
 FRAME_HZ = 25175000 / (800 * 449)
 CPU_SECONDS = 20
@@ -145,6 +145,7 @@ def show(folder, seconds):
 
 
 def main():
+    stop_on_terminate()
     folder = sys.argv[1] if len(sys.argv) > 1 else 'build/web'
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5

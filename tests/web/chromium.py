@@ -3,19 +3,35 @@ server for a folder on 127.0.0.1: what the page's test and its benchmark share.
 
 Runs under /usr/bin/python3, which has Debian's python3-websocket."""
 import base64
+import ctypes
 import http.server
 import json
 import os
 import shutil
+import signal
 import socketserver
 import subprocess
 import tempfile
 import threading
 import time
 
+import sys
+
 import websocket
 
 CHROMIUM = '/usr/bin/chromium'
+PR_SET_PDEATHSIG = 1
+
+
+def end_with_parent():
+    """In the child: the browser is ended with the script, however the script ends."""
+    ctypes.CDLL('libc.so.6', use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def stop_on_terminate():
+    """SIGTERM (a test's time-out) ends the script as an exception does, so that its
+    clean-up runs: the browser closed, its profile and the scratch files removed."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -52,7 +68,7 @@ class Browser:
                  '--window-size=%d,%d' % (width, height)]
         if os.geteuid() == 0:
             flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
-        self.process = subprocess.Popen([CHROMIUM] + flags + ['about:blank'],
+        self.process = subprocess.Popen([CHROMIUM] + flags + ['about:blank'], preexec_fn=end_with_parent,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.socket = websocket.create_connection(self._browser_url(), timeout=60)
         self.next_id = 0

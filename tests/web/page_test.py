@@ -16,7 +16,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, StaticServer  # noqa: E402
+from chromium import Browser, StaticServer, stop_on_terminate  # noqa: E402
 
 # The intro's own texts.
 MENU_LINES = ['KRET\u00a1X Intro', '------------', '',
@@ -250,6 +250,7 @@ def reference_frame_dac(capture, key_frame, number, scratch):
 
 
 def main():
+    stop_on_terminate()
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
