@@ -60,8 +60,10 @@ grid_lines_are() {   # NAME sharp|nearest
     }' || fail "$name: the sky's grid lines weigh $weights rows, not as $scaling scaling gives ${ah}/200"
 }
 
-# ---- F1 (speaker), the show, a key ends it: the credit line, exit code 0
-if start_program; then
+# ---- F1 (speaker), the show, a key ends it: the credit line, exit code 0. The sound
+# goes to ALSA with no configuration to read, as on a machine without a sound card:
+# the library's own complaints are kept quiet, and one line says the show runs silent.
+if SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no-such-alsa.conf" start_program; then
     eval "$(xdo getwindowgeometry --shell "$window")"
     [ "$WIDTH x $HEIGHT" = "1280 x 960" ] || fail "window opened at $WIDTH x $HEIGHT, expected 1280 x 960"
     expect_screen intro-menu shares_check "${menu_shares[@]}"
@@ -77,6 +79,8 @@ if start_program; then
     finish_program 0 "key in the show"
     output_is "key in the show" "$credit"
     module_found "key in the show"
+    [ "$(wc -l <"$work/err")" = 1 ] && grep -q '^kretox-intro: no sound output (' "$work/err" ||
+        { fail "key in the show: standard error is not the one line on the silent show"; cat "$work/err" >&2; }
 fi
 
 # ---- F3 (Sound Blaster), the window closed in the show: the key that ends it
