@@ -238,9 +238,15 @@
     if (sound.context.sampleRate !== rate || !sound.node) {
       if (sound.node) sound.node.disconnect();
       sound.node = null;
-      const old = sound.context;
-      sound.context = new AudioContext({ sampleRate: rate });
-      old.close();
+      let made;
+      try {
+        made = new AudioContext({ sampleRate: rate });
+      } catch (error) {
+        showMessage('This browser cannot play sound at ' + rate + ' Hz; the show runs silent.');
+        return;
+      }
+      sound.context.close();
+      sound.context = made;
     }
     const audio = sound.context;
     (sound.node ? Promise.resolve() : audio.audioWorklet.addModule('sound.js').then(() => {
