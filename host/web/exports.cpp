@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 constexpr int kMostSamplesPulled = 1 << 16;
@@ -36,11 +35,9 @@ std::string TextLines;          // the text of the last PageTextLines
 int64_t DrawnFrame = -1;        // the CRT frame of the last PageDraw
 int64_t KeyFrame = -1;          // the CRT frame in which the last key reached the PC
 
-// The CRT frame running at `instant` (performance.now() milliseconds, the clock the
-// PC's steady clock reads too).
+// The CRT frame running at `instant` of the page's clock.
 int64_t FrameAt(double instant) {
-    const double sinceMs = emscripten_get_now() - instant;
-    const int64_t dots = ClockDots() - int64_t(sinceMs * double(kDotClockHz) / kMillisecondsPerSecond);
+    const int64_t dots = PcDotsAt(instant);
     return dots < 0 ? 0 : dots / kDotsPerFrame;
 }
 

@@ -14,13 +14,7 @@ namespace {
 
 constexpr double kMillisecondsPerSecond = 1000.0;
 
-RecentFrames Recent;
-
-// The instant of `dots` on the page's clock (performance.now()), which the PC's steady
-// clock reads too.
-double PageInstant(int64_t dots) {
-    return emscripten_get_now() + double(dots - ClockDots()) * kMillisecondsPerSecond / double(kDotClockHz);
-}
+RecentFrames Recent;   // what HostShowFrame kept
 
 }  // namespace
 
@@ -29,11 +23,20 @@ void HostShowFrame(const ShownFrame& frame) { KeepFrame(Recent, frame); }
 void HostDacLoaded(int, int, const uint8_t*) {}
 
 bool HostIdleUntil(int64_t dots) {
-    page_idle(PageInstant(PageWakeTime(dots)));
+    page_idle(PageInstantOf(PageWakeTime(dots)));
     return true;
 }
 
 const RecentFrames& PageRecentFrames() { return Recent; }
+
+int64_t PcDotsAt(double instant) {
+    const double sinceMs = emscripten_get_now() - instant;
+    return ClockDots() - int64_t(sinceMs * double(kDotClockHz) / kMillisecondsPerSecond);
+}
+
+double PageInstantOf(int64_t dots) {
+    return emscripten_get_now() + double(dots - ClockDots()) * kMillisecondsPerSecond / double(kDotClockHz);
+}
 
 void StartPageRun() {
     MachineSettings settings;
@@ -43,7 +46,7 @@ void StartPageRun() {
 
 int EndPageRun(int exitCode) {
     // The screen the program left is shown from the next frame start on.
-    ClockWaitUntil((ClockFrame() + 1) * kDotsPerFrame);
+    ClockWaitUntil(ClockFrameStart(ClockFrame() + 1));
     PrintTextScreen(ConsoleLines());   // standard output is the browser's console
     page_program_ended(exitCode);
     return exitCode;

@@ -5,6 +5,7 @@
 // intro is a fresh instance of it, as each run on a PC is a fresh process.
 (function () {
   const kDefaultModule = 'kre.rsc';
+  const kModuleFolder = '/modules';
   const kTextRows = 25;
   const kModeGraphics = 0x13;
   // Sound is pulled ahead of what the audio device has played: when less than the low
@@ -31,7 +32,7 @@
   // ---- the program, compiled once; the run in progress
   const compiled = compileProgram();
   const defaultModule = fetch(kDefaultModule).then((r) => (r.ok ? r.arrayBuffer() : null), () => null);
-  let run = null;         // { program, ready, ended, wake, timer, file }
+  let run = null;         // { program, ready, ended, wake, timer, until }
   let lastFile = null;    // the module of the last run: { name, bytes }, or null for the default
 
   // instantiateStreaming wants the server to say application/wasm; a server that does
@@ -75,8 +76,12 @@
     });
   }
 
-  // The module goes into the program's file system under the name it is given by.
+  // The module goes into the program's file system under the name it is given by, in a
+  // folder of its own that the program runs in, so that no name meets the system's own
+  // folders (/tmp, /dev).
   function writeModule(program, file, defaultBytes) {
+    program.FS.mkdir(kModuleFolder);
+    program.FS.chdir(kModuleFolder);
     if (file && file.bytes) program.FS.writeFile(file.name, file.bytes);
     if (!file && defaultBytes) program.FS.writeFile(kDefaultModule, new Uint8Array(defaultBytes));
   }

@@ -188,7 +188,7 @@ def click_row(browser, row):
 def other_module_test(page_folder, scratch):
     """A file that is no module, chosen with the picker: one message, a silent show, and
     taps for keys. Then a module dropped on the page plays."""
-    not_module = os.path.join(scratch, 'notes.txt')
+    not_module = os.path.join(scratch, 'tmp')   # the name of a folder of the program's own
     with open(not_module, 'w') as f:
         f.write('not a module\n' * 100)
     module = os.path.join(scratch, 'other.mod')
@@ -201,11 +201,11 @@ def other_module_test(page_folder, scratch):
         document = browser.page('DOM.getDocument')['root']['nodeId']
         picker = browser.page('DOM.querySelector', nodeId=document, selector='#module')['nodeId']
         browser.page('DOM.setFileInputFiles', nodeId=picker, files=[not_module])
-        browser.wait_for("kretox.figures().module === 'notes.txt' && kretox.canvasText().includes('Press F1-F10')")
+        browser.wait_for("kretox.figures().module === 'tmp' && kretox.canvasText().includes('Press F1-F10')")
         click_row(browser, MENU_LINES.index('F4 -SoundBlaster   (20000 kHz)'))
         browser.wait_for("document.getElementById('message').textContent !== ''")
         message = browser.evaluate("document.getElementById('message').textContent")
-        check('notes.txt' in message and 'no music' in message,
+        check(message.startswith('music: tmp: ') and 'no music' in message,
               'a file that is no module gives one message on the page (%r)' % message)
         check(browser.evaluate('kretox.frame().mode') == 0x13, 'a tap on the F4 line started the show')
         time.sleep(1)
