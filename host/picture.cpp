@@ -31,13 +31,6 @@ constexpr Rgb kTextColours[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-void PutPixel(RgbImage& image, int x, int y, Rgb colour) {
-    uint8_t* at = &image.rgb[(size_t(y) * image.width + x) * 3];
-    at[0] = colour.r;
-    at[1] = colour.g;
-    at[2] = colour.b;
-}
-
 RgbImage MakeImage(int width, int height) {
     RgbImage image;
     image.width = width;
@@ -61,12 +54,17 @@ void DrawCell(RgbImage& image, int row, int column, uint8_t character, uint8_t a
     const Rgb foreground = kTextColours[attribute & kForegroundBits];
     const Rgb background = kTextColours[(attribute >> kBackgroundShift) & kBackgroundBits];
     const uint8_t* glyph = kConsoleFont[character];
+    // A row of the cell at a time: text pictures are drawn whole, and the page draws one
+    // each time the cursor blinks.
     for (int line = 0; line < kConsoleGlyphHeight; ++line) {
         const bool cursorLine = cursorHere && line >= kCursorFirstLine && line <= kCursorLastLine;
-        for (int x = 0; x < kConsoleGlyphWidth; ++x) {
-            const bool set = cursorLine || (glyph[line] & (0x80 >> x));
-            PutPixel(image, column * kConsoleGlyphWidth + x, row * kConsoleGlyphHeight + line,
-                     set ? foreground : background);
+        const size_t y = size_t(row * kConsoleGlyphHeight + line);
+        uint8_t* at = &image.rgb[(y * size_t(image.width) + size_t(column * kConsoleGlyphWidth)) * 3];
+        for (int x = 0; x < kConsoleGlyphWidth; ++x, at += 3) {
+            const Rgb colour = cursorLine || (glyph[line] & (0x80 >> x)) ? foreground : background;
+            at[0] = colour.r;
+            at[1] = colour.g;
+            at[2] = colour.b;
         }
     }
 }

@@ -29,20 +29,11 @@
   const picker = document.getElementById('module');
   const keyboardNote = document.getElementById('keyboard');
 
-  // ---- the program, compiled once; the run in progress
-  const compiled = compileProgram();
+  // ---- the program, compiled once (index.html starts it); the run in progress
+  const compiled = window.kretoxProgram;
   const defaultModule = fetch(kDefaultModule).then((r) => (r.ok ? r.arrayBuffer() : null), () => null);
   let run = null;         // { program, ready, ended, wake, timer, until }
   let lastFile = null;    // the module of the last run: { name, bytes }, or null for the default
-
-  // instantiateStreaming wants the server to say application/wasm; a server that does
-  // not still gets the page, through the slower path.
-  function compileProgram() {
-    const url = 'kretox-intro.wasm';
-    const slow = () => fetch(url).then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
-    if (!WebAssembly.compileStreaming) return slow();
-    return WebAssembly.compileStreaming(fetch(url)).catch(slow);
-  }
 
   function startRun(file) {
     endRun();
@@ -151,7 +142,7 @@
     }
     context.putImageData(picture, 0, 0);
     document.body.classList.toggle('show', program._PagePictureMode() === kModeGraphics);
-    if (figures.menuShownMs === null && program.UTF8ToString(program._PageTextLines()) !== '') {
+    if (figures.menuShownMs === null && window.kretox.canvasText().trim() !== '') {
       figures.menuShownMs = performance.now();
     }
   }
