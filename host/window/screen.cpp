@@ -172,6 +172,37 @@ PixelLayout LayoutOf(const SDL_PixelFormat& format) {
     return PixelLayout{format.Rshift, format.Gshift, format.Bshift, format.Amask};
 }
 
+// A text screen blinks its cursor every eighth frame while the rest stays: both
+// pictures are made once for what the screen holds, and a blink only swaps them.
+struct TextPictures {
+    FrameImage of;   // the frame they were made for (its cursor phase aside)
+    PixelLayout layout;
+    PackedPicture dark, lit;
+    bool made = false;
+};
+TextPictures Text;
+
+bool SameTextScreen(const FrameImage& a, const FrameImage& b) {
+    return a.mode == b.mode && a.memory == b.memory && a.dac == b.dac && a.cursorRow == b.cursorRow &&
+           a.cursorColumn == b.cursorColumn;
+}
+
+const PackedPicture& TextPicture(const PixelLayout& layout) {
+    const bool sameLayout = Text.layout.redShift == layout.redShift && Text.layout.greenShift == layout.greenShift &&
+                            Text.layout.blueShift == layout.blueShift && Text.layout.opaque == layout.opaque;
+    if (!Text.made || !sameLayout || !SameTextScreen(Text.of, Drawn)) {
+        for (const bool lit : {false, true}) {
+            PackRgb(RenderShown(Drawn.mode, Drawn.memory.data(), Drawn.dac.data(), Drawn.cursorRow, Drawn.cursorColumn,
+                                lit),
+                    layout, lit ? Text.lit : Text.dark);
+        }
+        Text.of = Drawn;
+        Text.layout = layout;
+        Text.made = true;
+    }
+    return TextCursorLit(Drawn) ? Text.lit : Text.dark;
+}
+
 // Only the rows that changed are written and sent, unless `whole`.
 void DrawOnSurface(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
@@ -182,9 +213,8 @@ void DrawOnSurface(bool whole) {
     if (SomethingDrawn && !IsText(Drawn.mode)) {
         spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole);
     } else {
-        if (SomethingDrawn) PackRgb(RenderFrame(Drawn), target.layout, Packed);
-        else Packed = PackedPicture{};
-        spans = DrawPicture(Packed, target, ChosenScaling, whole);
+        spans =
+            DrawPicture(SomethingDrawn ? TextPicture(target.layout) : PackedPicture{}, target, ChosenScaling, whole);
     }
     SDL_UnlockSurface(surface);
     std::vector<SDL_Rect> rects;
