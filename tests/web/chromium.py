@@ -68,15 +68,24 @@ class Browser:
                  '--window-size=%d,%d' % (width, height)]
         if os.geteuid() == 0:
             flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
+        # The browser's own temporary folders go in the profile, and so are removed with it.
+        environment = dict(os.environ, TMPDIR=self.profile)
         self.process = subprocess.Popen([CHROMIUM] + flags + ['about:blank'], preexec_fn=end_with_parent,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        self.socket = websocket.create_connection(self._browser_url(), timeout=60)
-        self.next_id = 0
-        self.events = []
-        target = self.send('Target.createTarget', url='about:blank')['targetId']
-        self.session = self.send('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
-        for domain in ('Page', 'Runtime', 'Log'):
-            self.send(domain + '.enable', session=True)
+                                        env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True)
+        self.socket = None
+        try:
+            # Without an Origin header: DevTools refuses one it was not told to allow.
+            self.socket = websocket.create_connection(self._browser_url(), timeout=60, suppress_origin=True)
+            self.next_id = 0
+            self.events = []
+            target = self.send('Target.createTarget', url='about:blank')['targetId']
+            self.session = self.send('Target.attachToTarget', targetId=target, flatten=True)['sessionId']
+            for domain in ('Page', 'Runtime', 'Log'):
+                self.send(domain + '.enable', session=True)
+        except BaseException:
+            self.close()
+            raise
 
     def _browser_url(self):
         deadline = time.monotonic() + 60
@@ -149,7 +158,8 @@ class Browser:
 
     def close(self):
         try:
-            self.socket.close()
+            if self.socket is not None:
+                self.socket.close()
         finally:
             self.process.terminate()
             try:
