@@ -405,6 +405,10 @@
   };
 
   // ---- start
-  compiled.then(() => startRun(null), (error) => showMessage('The program cannot be loaded: ' + error));
+  // The program's script runs after this one (both deferred), and may come after the
+  // program is compiled: the first run waits for both.
+  const scriptsRun = new Promise((resolve) => addEventListener('DOMContentLoaded', resolve, { once: true }));
+  Promise.all([compiled, scriptsRun]).then(() => startRun(null),
+                                           (error) => showMessage('The program cannot be loaded: ' + error));
   requestAnimationFrame(onAnimationFrame);
 })();
