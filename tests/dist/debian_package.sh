@@ -23,7 +23,9 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = misc ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ "$(field Description | head -n 1)" != "" ] || fail "no Description"
+# (sed reads to the end: a reader that stops early can kill dpkg-deb by SIGPIPE, which
+# then leaves its temporary folder behind)
+[ "$(field Description | sed -n 1p)" != "" ] || fail "no Description"
 long_lines=$(field Description | awk 'length($0) > 79')
 [ -n "$long_lines" ] && fail "Description lines longer than 80 columns: $long_lines"
 
