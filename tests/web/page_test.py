@@ -16,7 +16,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, StaticServer, stop_on_terminate  # noqa: E402
+from chromium import Browser, QuietHandler, StaticServer, stop_on_terminate  # noqa: E402
 
 # The intro's own texts.
 MENU_LINES = ['KRET\u00a1X Intro', '------------', '',
@@ -233,6 +233,33 @@ def other_module_test(page_folder, scratch):
         server.close()
 
 
+class SlowScriptHandler(QuietHandler):
+    """Sends the program's script half a second late, after its compiled code."""
+
+    def send_head(self):
+        if self.path.endswith('kretox-intro.js'):
+            time.sleep(0.5)
+        return super().send_head()
+
+
+def slow_script_test(page_folder):
+    server = StaticServer(page_folder, SlowScriptHandler)
+    browser = Browser()
+    try:
+        browser.page('Page.navigate', url=server.url)
+        try:
+            browser.wait_for("window.kretox && kretox.canvasText().includes('Press F1-F10')", 10)
+            started = True
+        except RuntimeError:
+            started = False
+        check(started, 'the page starts when the program\'s script comes after its code')
+        errors = browser.console_errors()
+        check(errors == [], 'the console shows no error %s' % errors)
+    finally:
+        browser.close()
+        server.close()
+
+
 def reference_frame_dac(capture, key_frame, number, scratch):
     """The colours of frame `number` in the headless host, from its trace: the last
     palette loads before it."""
@@ -262,6 +289,7 @@ def main():
     try:
         run_test(page_folder, capture, scratch)
         other_module_test(page_folder, scratch)
+        slow_script_test(page_folder)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     if failures:
