@@ -299,7 +299,7 @@
   const figures = {
     menuShownMs: null, runs: 0, module: null, exitCode: null, sound: null,
     busyMs: 0, firstFrame: null, firstInstant: 0, lastFrame: null, lastInstant: 0,
-    refreshes: 0, repeats: 0, drops: 0, doubleDrops: 0, dropGaps: [],
+    refreshes: 0, repeats: 0, drops: 0, doubleDrops: 0, fewestBetweenDrops: null, mostBetweenDrops: null,
   };
   let refreshesSinceDrop = null;
 
@@ -332,7 +332,10 @@
       if (step >= 2) {
         figures.drops += step - 1;
         if (step > 2) figures.doubleDrops += 1;
-        if (refreshesSinceDrop !== null) figures.dropGaps.push(refreshesSinceDrop);
+        if (refreshesSinceDrop !== null) {
+          figures.fewestBetweenDrops = Math.min(figures.fewestBetweenDrops ?? Infinity, refreshesSinceDrop);
+          figures.mostBetweenDrops = Math.max(figures.mostBetweenDrops ?? 0, refreshesSinceDrop);
+        }
         refreshesSinceDrop = 0;
       } else if (refreshesSinceDrop !== null) {
         refreshesSinceDrop += 1;
@@ -349,7 +352,6 @@
     // What the page measured since it opened or since the last reset.
     figures() {
       const frames = figures.lastFrame - figures.firstFrame;
-      const gaps = figures.dropGaps;
       const program = run && run.ready ? run.program : null;
       return {
         menuShownMs: figures.menuShownMs,
@@ -363,8 +365,8 @@
         repeats: figures.repeats,
         drops: figures.drops,
         doubleDrops: figures.doubleDrops,
-        fewestRefreshesBetweenDrops: gaps.length ? Math.min(...gaps) : null,
-        mostRefreshesBetweenDrops: gaps.length ? Math.max(...gaps) : null,
+        fewestRefreshesBetweenDrops: figures.fewestBetweenDrops,
+        mostRefreshesBetweenDrops: figures.mostBetweenDrops,
         repeatedPalettes: program ? program._PageRepeatedPalettes() : null,
         lastKeyFrame: program ? program._PageKeyFrame() : null,
         sound: figures.sound,
@@ -373,7 +375,8 @@
     },
     resetFigures() {
       Object.assign(figures, { busyMs: 0, firstFrame: null, lastFrame: null, refreshes: 0,
-                               repeats: 0, drops: 0, doubleDrops: 0, dropGaps: [] });
+                               repeats: 0, drops: 0, doubleDrops: 0, fewestBetweenDrops: null,
+                               mostBetweenDrops: null });
       refreshesSinceDrop = null;
     },
     // The text screen's lines, and the frame on the canvas as the PC showed it.
