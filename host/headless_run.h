@@ -36,6 +36,16 @@ struct FrameRecord {
     uint32_t crc;   // zlib crc32 of the 64000-byte frame buffer or the 4000-byte text screen
 };
 
+// Where a run's frames, DAC loads and sound go as they are made, instead of into its
+// record, so that a run of any length holds no more than a short one (kretox-capture
+// streams its trace and sound this way). Each is called with the run's sinkContext, in
+// the order the events happen: a frame, then the loads made while it is shown.
+struct EventSinks {
+    void (*frame)(const FrameRecord& frame, void* context);
+    void (*load)(const DacLoad& load, void* context);
+    void (*sound)(const int16_t* samples, size_t count, void* context);   // count > 0
+};
+
 struct HeadlessRun {
     MachineSettings machine;
     std::vector<ScriptedKey> keys;
@@ -46,13 +56,15 @@ struct HeadlessRun {
     std::vector<int64_t> keepFrames;
     // Called for every shown frame when set (kretox-capture streams PNGs and video).
     void (*frameSink)(const FrameImage& image, void* context) = nullptr;
+    // When set, the record's frames, loads and sound stay empty: they go here instead.
+    const EventSinks* eventSinks = nullptr;
     void* sinkContext = nullptr;
 };
 
 struct RunRecord {
     int exitCode = 0;
-    std::string error;   // set when the run was halted: why
-    std::vector<DacLoad> loads;
+    std::string error;            // set when the run was halted: why
+    std::vector<DacLoad> loads;   // empty with eventSinks, as are frames and sound
     std::vector<FrameRecord> frames;
     std::vector<FrameImage> images;       // those asked for by keepFrames
     std::vector<int16_t> sound;           // the device's output line, mono

@@ -1,30 +1,76 @@
-// The files a capture writes appear only when the whole capture succeeded: each is
-// written under a temporary name beside its own (host/temporary_name.h) and renamed at
-// the end; on failure the temporary files are removed, and so are the directories the
-// capture made.
+// The files a capture writes. Every destination is claimed before the run starts, so
+// one that cannot be written fails the capture at once, not at the end of a long run;
+// and the files appear only when the whole capture succeeded.
+//
+// A name that is a regular file, or nothing yet, is written under a temporary name
+// beside it (host/temporary_name.h) and renamed over it at the end; a symbolic link is
+// followed, and the file it leads to is replaced so, the link kept. A name that is
+// something else (a device, a FIFO, a terminal, /dev/stdout, a process substitution)
+// is written in place, as the output is made. Destinations are told apart as files,
+// not as names, so two outputs can never be one file. On failure the temporary files
+// are removed, and so are the directories the capture made; a commit that fails half
+// way puts back what it had replaced. Messages name the path the user gave.
 #pragma once
-#include <cstddef>
+#include <sys/types.h>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct PendingFiles {
-    struct Entry {
-        std::string temporary, final;
-    };
-    std::vector<Entry> outputs;                 // renamed by CommitFiles
-    std::vector<std::string> scratch;           // removed by both CommitFiles and DiscardFiles
-    std::vector<std::string> madeDirectories;   // removed by DiscardFiles, innermost last
+// What a destination is, to tell two of them apart: the file itself, or, for one that
+// is yet to be made, its folder and its name there.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;   // empty for a file that exists
 };
 
-// The temporary name to write `path` under.
-std::string ClaimOutput(PendingFiles& files, const std::string& path);
-// A working file beside `path` that never outlives the capture.
-std::string ClaimScratch(PendingFiles& files, const std::string& path, std::string_view tag);
-// Makes the directory (one level) unless it exists; false with `error` set.
-bool EnsureDirectory(PendingFiles& files, const std::string& path, std::string& error);
+struct Output {
+    std::string given;       // as the user gave it: every message names it
+    std::string target;      // the file replaced: `given`, or where its links lead
+    std::string temporary;   // written here and renamed to `target`; empty: in place
+    std::string previous;    // during the commit: the replaced file, kept until the end
+    FileIdentity identity;
+    int descriptor = -1;     // open for writing from the claim to the commit
+    bool seekable = false;   // its first bytes can be written again at the end
+    off_t start = 0;         // where its bytes begin (a stream that was already written to)
+};
+
+// The --png series: frames written into a hidden folder inside its directory, and moved
+// out of it at the end.
+struct Series {
+    std::string directory;   // as given; empty: no series
+    std::string hidden;
+    FileIdentity identity;   // the directory's
+    bool madeDirectory = false;
+    std::vector<int64_t> frames;   // those written, in order
+    size_t moved = 0;              // during the commit: how many of them are in place
+};
+
+struct PendingFiles {
+    std::deque<Output> outputs;   // claimed before the run: they stay where they are
+    Series series;
+    std::vector<std::string> scratch;   // working files, removed in every case
+    std::string scratchFolder;          // made for the working files of an output written in place
+};
+
+// Claims the destination `given` and opens it for writing (waiting, as long as no end
+// signal comes, for a FIFO's reader); nullptr with `error` set when it cannot be
+// written, or is a file another output already claimed.
+Output* ClaimOutput(PendingFiles& files, const std::string& given, std::string& error);
+// Claims the directory of the --png series, made (one level) when missing.
+bool ClaimSeries(PendingFiles& files, const std::string& directory, std::string& error);
+// The file a frame of the series is written to, and the name messages give it.
+std::string SeriesFile(const Series& series, int64_t frame);
+std::string SeriesName(const Series& series, int64_t frame);
+// A working file named for `output`, beside its target, or in a folder of the capture's
+// own when it is written in place; removed when the capture ends.
+bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view tag, std::string& path,
+                  std::string& error);
+
+// Writes `bytes` at the output's start again (a header whose sizes are known at the end).
+bool RewriteStart(const Output& output, const void* bytes, size_t count, std::string& error);
 
 bool CommitFiles(PendingFiles& files, std::string& error);
 void DiscardFiles(PendingFiles& files);
-
-bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string& error);

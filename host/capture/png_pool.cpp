@@ -1,13 +1,33 @@
 // A bounded queue: the run never holds more than a few pictures ahead of the workers.
 #include "host/capture/png_pool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include "host/png_file.h"
 
 namespace {
 
 constexpr unsigned kMostWorkers = 16;
 constexpr size_t kQueuedPerWorker = 2;
+constexpr mode_t kNewFileMode = 0666;   // less the umask
+
+bool WriteJob(const PngPool::Job& job, std::string& why) {
+    if (job.descriptor >= 0) return WritePngTo(job.descriptor, job.image, why);
+    const int descriptor = open(job.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (descriptor < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool written = WritePngTo(descriptor, job.image, why);
+    if (close(descriptor) != 0 && written) {
+        why = std::strerror(errno);
+        written = false;
+    }
+    return written;
+}
 
 void Work(PngPool& pool) {
     std::unique_lock lock(pool.mutex);
@@ -18,10 +38,10 @@ void Work(PngPool& pool) {
         pool.jobs.pop_front();
         pool.changed.notify_all();
         lock.unlock();
-        std::string error;
-        bool written = WritePng(job.path, job.image, error);
+        std::string why;
+        const bool written = WriteJob(job, why);
         lock.lock();
-        if (!written && pool.error.empty()) pool.error = error;
+        if (!written && pool.error.empty()) pool.error = "cannot write '" + job.name + "': " + why;
     }
 }
 
@@ -32,7 +52,7 @@ void StartPngPool(PngPool& pool) {
     for (unsigned i = 0; i < count; ++i) pool.workers.emplace_back(Work, std::ref(pool));
 }
 
-bool QueuePng(PngPool& pool, std::string path, RgbImage image, std::string& error) {
+bool QueuePng(PngPool& pool, PngPool::Job job, std::string& error) {
     std::unique_lock lock(pool.mutex);
     size_t most = kQueuedPerWorker * pool.workers.size();
     pool.changed.wait(lock, [&] { return pool.jobs.size() < most || !pool.error.empty(); });
@@ -40,7 +60,7 @@ bool QueuePng(PngPool& pool, std::string path, RgbImage image, std::string& erro
         error = pool.error;
         return false;
     }
-    pool.jobs.push_back({std::move(path), std::move(image)});
+    pool.jobs.push_back(std::move(job));
     pool.changed.notify_all();
     return true;
 }

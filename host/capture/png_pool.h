@@ -10,8 +10,11 @@
 #include "host/picture.h"
 
 struct PngPool {
+    // A PNG into an open descriptor, or into a new file at `path` when that is -1.
     struct Job {
+        int descriptor = -1;
         std::string path;
+        std::string name;   // what messages call it: the name the user gave
         RgbImage image;
     };
     std::vector<std::thread> workers;
@@ -24,6 +27,6 @@ struct PngPool {
 
 void StartPngPool(PngPool& pool);
 // Waits while the queue is full. False once a PNG has failed (`error` set).
-bool QueuePng(PngPool& pool, std::string path, RgbImage image, std::string& error);
+bool QueuePng(PngPool& pool, PngPool::Job job, std::string& error);
 // Writes what is queued, stops the workers; false with the first failure.
 bool FinishPngPool(PngPool& pool, std::string& error);

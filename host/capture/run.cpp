@@ -1,21 +1,25 @@
-// The capture in order: check what is needed, start ffmpeg, run the program with a
-// frame sink that writes the pictures, then write the trace and the sound, put the
-// sound into the video, and rename everything into place.
+// The capture in order: claim every destination and start ffmpeg, run the program
+// with sinks that write the trace, the sound and the pictures as they are made, then
+// finish the files, put the sound into the video, and rename everything into place.
 #include "host/capture/run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
-#include <cinttypes>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include "host/capture/files.h"
 #include "host/capture/pictures.h"
 #include "host/capture/png_pool.h"
 #include "host/capture/progress.h"
+#include "host/capture/stream.h"
 #include "host/capture/trace.h"
 #include "host/capture/video.h"
 #include "host/capture/wav.h"
 #include "host/end_signals.h"
 #include "host/text_screen.h"
+#include "host/write_all.h"
 #include "pc/crt_clock.h"
 #include "pc/outside_names.h"
 #include "pc/sound_line.h"
@@ -29,6 +33,8 @@ constexpr int64_t kFramesAfterLastKey = 70 * 60;
 constexpr int64_t kExpectedFramesAfterLastKey = 10;
 constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples
 constexpr int kExitSignalBase = 128;
+constexpr size_t kCopyBytes = 1 << 20;
+constexpr mode_t kNewFileMode = 0666;
 
 // The last pictures made, reused while the shown frame makes the same picture (text
 // screens, mostly).
@@ -44,21 +50,35 @@ struct Session {
 
     const CaptureOptions& options;
     PendingFiles files;
+    // The outputs asked for, claimed before the run; null when not asked for.
+    Output *trace = nullptr, *wav = nullptr, *video = nullptr;
+    std::vector<Output*> screenshots, dumps;
+    OutputStream traceStream;
+    std::string traceLines;   // the lines of the event being written
+    WavStream wavStream;
     const VideoFormat* videoFormat = nullptr;
     VideoEncoder encoder;
+    std::string picturesPath;     // the video before its sound is added
+    std::string videoSoundPath;   // the sound on the show's time line, a working file
+    Output videoSound;            // that file open
+    WavStream videoSoundStream;
     PngPool pngs;
-    std::string picturesPath;   // the video before its sound is added
-    std::string failure;        // the first error; the run is halted on it
+    std::string failure;   // the first error; the run is halted on it
     int exitOnFailure = kExitRunFailed;
     Progress progress;
     int64_t lastFrame = -1;
-    int64_t soundOpenedAt = -1;   // dots; -1 while the line was never seen open
+    uint32_t soundRate = 0;   // the line's last, once it has made samples
     std::vector<bool> screenshotsDone, dumpsDone;
     PictureCache cache;
 };
 
+// A signal is the reason, whatever failed after it came: ffmpeg, say, gets Ctrl+C too.
 void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
     if (!session.failure.empty()) return;
+    if (const int signal = TakeEndSignal()) {
+        error = std::string("ended by ") + strsignal(signal);
+        exitCode = kExitSignalBase + signal;
+    }
     session.failure = std::move(error);
     session.exitOnFailure = exitCode;
     MachineRequestHalt(exitCode);
@@ -85,34 +105,34 @@ const RgbImage& Video(Session& session, const FrameImage& image) {
     return cache.video;
 }
 
-std::string SeriesName(const std::string& directory, int64_t frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06" PRId64 ".png", frame);
-    return directory + "/" + name;
+void QueuePicture(Session& session, PngPool::Job job, const FrameImage& image) {
+    std::string error;
+    job.image = Still(session, image);
+    if (!QueuePng(session.pngs, std::move(job), error)) Fail(session, error);
 }
 
-void WritePicture(Session& session, const std::string& path, const FrameImage& image) {
-    std::string error;
-    if (!QueuePng(session.pngs, ClaimOutput(session.files, path), Still(session, image), error)) {
-        Fail(session, error);
+void WriteDump(Session& session, const Output& output, const FrameImage& image) {
+    std::string why;
+    if (!WriteAll(output.descriptor, image.memory.data(), image.memory.size(), why)) {
+        Fail(session, "cannot write '" + output.given + "': " + why);
     }
 }
 
 void WriteFramePictures(Session& session, const FrameImage& image) {
     const CaptureOptions& options = session.options;
-    if (!options.pngDirectory.empty() && image.number % options.every == 0) {
-        WritePicture(session, SeriesName(options.pngDirectory, image.number), image);
+    Series& series = session.files.series;
+    if (!series.directory.empty() && image.number % options.every == 0) {
+        series.frames.push_back(image.number);
+        QueuePicture(session, {-1, SeriesFile(series, image.number), SeriesName(series, image.number), {}}, image);
     }
     for (size_t i = 0; i < options.screenshots.size(); ++i) {
-        if (options.screenshots[i].frame != image.number) continue;
-        WritePicture(session, options.screenshots[i].path, image);
+        if (options.screenshots[i].frame != image.number || session.screenshotsDone[i]) continue;
+        QueuePicture(session, {session.screenshots[i]->descriptor, "", session.screenshots[i]->given, {}}, image);
         session.screenshotsDone[i] = true;
     }
     for (size_t i = 0; i < options.dumps.size(); ++i) {
-        if (options.dumps[i].frame != image.number) continue;
-        std::string error;
-        std::string temporary = ClaimOutput(session.files, options.dumps[i].path);
-        if (!WriteWholeFile(temporary, image.memory.data(), image.memory.size(), error)) Fail(session, error);
+        if (options.dumps[i].frame != image.number || session.dumpsDone[i]) continue;
+        WriteDump(session, *session.dumps[i], image);
         session.dumpsDone[i] = true;
     }
     std::string error;
@@ -124,39 +144,138 @@ void WriteFramePictures(Session& session, const FrameImage& image) {
 void TakeFrame(const FrameImage& image, void* context) {
     Session& session = *static_cast<Session*>(context);
     if (!session.failure.empty()) return;
-    if (int signal = TakeEndSignal()) {
+    if (const int signal = TakeEndSignal()) {
         Fail(session, std::string("ended by ") + strsignal(signal), kExitSignalBase + signal);
         return;
     }
-    if (session.soundOpenedAt < 0 && SoundRate() != 0) session.soundOpenedAt = SoundOpenedAt();
     session.lastFrame = image.number;
     AdvanceProgress(session.progress, image.number);
     Remember(session.cache, image);
     WriteFramePictures(session, image);
 }
 
-// Everything that can be refused before the program runs.
-bool Prepare(Session& session, std::string& error) {
-    const CaptureOptions& options = session.options;
-    if (!options.videoPath.empty()) {
-        session.videoFormat = VideoFormatFor(options.videoPath);
-        if (session.videoFormat == nullptr) {
-            error = "--video: unknown format of '" + options.videoPath + "' (use " + VideoExtensions() + ")";
-            return false;
-        }
-        if (!ProgramOnPath("ffmpeg")) {
-            error = "--video needs the ffmpeg program, which is not on PATH";
-            return false;
-        }
+// ---- the trace and the sound, as the run makes them
+
+void PutTraceLines(Session& session) {
+    std::string error;
+    if (!StreamPut(session.traceStream, session.traceLines.data(), session.traceLines.size(), error)) {
+        Fail(session, error);
     }
-    if (!options.pngDirectory.empty() && !EnsureDirectory(session.files, options.pngDirectory, error)) {
+    session.traceLines.clear();
+}
+
+void TakeFrameRecord(const FrameRecord& frame, void* context) {
+    Session& session = *static_cast<Session*>(context);
+    if (session.trace == nullptr || !session.failure.empty()) return;
+    AppendTraceFrame(session.traceLines, frame);
+    PutTraceLines(session);
+}
+
+void TakeLoad(const DacLoad& load, void* context) {
+    Session& session = *static_cast<Session*>(context);
+    if (session.trace == nullptr || !session.failure.empty()) return;
+    AppendTraceLoad(session.traceLines, load);
+    PutTraceLines(session);
+}
+
+// The video's sound starts with the silence from frame 0 until the line opened.
+bool AddVideoSound(Session& session, const int16_t* samples, size_t count, std::string& error) {
+    WavStream& sound = session.videoSoundStream;
+    if (sound.stream.output == nullptr) return true;
+    if (!sound.headerWritten) {
+        const uint64_t lead = uint64_t(SamplesAt(SoundOpenedAt(), session.soundRate));
+        if (!WavAddSilence(sound, session.soundRate, lead, error)) return false;
+    }
+    return WavAddSamples(sound, session.soundRate, samples, count, error);
+}
+
+void TakeSound(const int16_t* samples, size_t count, void* context) {
+    Session& session = *static_cast<Session*>(context);
+    if (!session.failure.empty()) return;
+    if (const uint32_t rate = SoundRate(); rate != 0) session.soundRate = rate;
+    std::string error;
+    if (session.wav != nullptr && !WavAddSamples(session.wavStream, session.soundRate, samples, count, error)) {
+        return Fail(session, error);
+    }
+    if (!AddVideoSound(session, samples, count, error)) Fail(session, error);
+}
+
+const EventSinks kEventSinks = {TakeFrameRecord, TakeLoad, TakeSound};
+
+// ---- before the run: everything that can be refused
+
+Output* Claim(Session& session, const std::string& path, std::string& error) {
+    return path.empty() ? nullptr : ClaimOutput(session.files, path, error);
+}
+
+bool ClaimFrameFiles(Session& session, const std::vector<FrameFile>& asked, std::vector<Output*>& claimed,
+                     std::string& error) {
+    for (const FrameFile& file : asked) {
+        claimed.push_back(ClaimOutput(session.files, file.path, error));
+        if (claimed.back() == nullptr) return false;
+    }
+    return true;
+}
+
+// The working file of the video's sound, made at once so that its folder is known to take it.
+bool OpenVideoSound(Session& session, std::string& error) {
+    if (!ClaimScratch(session.files, *session.video, "sound", session.videoSoundPath, error)) return false;
+    Output& sound = session.videoSound;
+    sound.descriptor = open(session.videoSoundPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (sound.descriptor < 0) {
+        error = "cannot write '" + session.video->given + "': " + std::strerror(errno);
         return false;
     }
+    sound.given = session.video->given;
+    sound.seekable = true;
+    session.videoSoundStream.stream.output = &sound;
+    return true;
+}
+
+bool PrepareVideo(Session& session, std::string& error) {
+    const CaptureOptions& options = session.options;
+    session.videoFormat = VideoFormatFor(options.videoPath);
+    if (session.videoFormat == nullptr) {
+        error = "--video: unknown format of '" + options.videoPath + "' (use " + VideoExtensions() + ")";
+        return false;
+    }
+    if (!ProgramOnPath("ffmpeg")) {
+        error = "--video needs the ffmpeg program, which is not on PATH";
+        return false;
+    }
+    return true;
+}
+
+bool StartVideo(Session& session, std::string& error) {
+    if (!ClaimScratch(session.files, *session.video, "pictures", session.picturesPath, error)) return false;
+    if (!session.videoFormat->soundArgs.empty() && !OpenVideoSound(session, error)) return false;
+    return StartVideoEncoder(session.encoder, *session.videoFormat, VideoSizesFor(session.options.aspect),
+                             session.picturesPath, error);
+}
+
+bool Prepare(Session& session, std::string& error) {
+    const CaptureOptions& options = session.options;
+    if (!options.videoPath.empty() && !PrepareVideo(session, error)) return false;
+    if (!options.pngDirectory.empty() && !ClaimSeries(session.files, options.pngDirectory, error)) return false;
+    if (!ClaimFrameFiles(session, options.screenshots, session.screenshots, error) ||
+        !ClaimFrameFiles(session, options.dumps, session.dumps, error)) {
+        return false;
+    }
+    session.trace = Claim(session, options.tracePath, error);
+    if (!error.empty()) return false;
+    session.wav = Claim(session, options.wavPath, error);
+    if (!error.empty()) return false;
+    session.video = Claim(session, options.videoPath, error);
+    if (!error.empty()) return false;
+    session.traceStream.output = session.trace;
+    session.wavStream.stream.output = session.wav;
+    if (session.trace != nullptr) {
+        AppendTraceHead(session.traceLines);
+        if (!StreamPut(session.traceStream, session.traceLines.data(), session.traceLines.size(), error)) return false;
+        session.traceLines.clear();
+    }
     if (!options.pngDirectory.empty() || !options.screenshots.empty()) StartPngPool(session.pngs);
-    if (session.videoFormat == nullptr) return true;
-    session.picturesPath = ClaimScratch(session.files, options.videoPath, "pictures");
-    return StartVideoEncoder(session.encoder, *session.videoFormat, VideoSizesFor(options.aspect), session.picturesPath,
-                             error);
+    return session.video == nullptr || StartVideo(session, error);
 }
 
 HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
@@ -167,10 +286,13 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
     for (const ScriptedKey& key : options.keys) lastKey = std::max(lastKey, key.frame);
     run.frameLimit = std::max(run.frameLimit, lastKey + kFramesAfterLastKey);
     run.frameSink = TakeFrame;
+    run.eventSinks = &kEventSinks;
     run.sinkContext = &session;
     session.progress = StartProgress(lastKey + kExpectedFramesAfterLastKey);
     return run;
 }
+
+// ---- after the run
 
 // Whether every frame asked for by one option was shown; `error` names the first that was not.
 bool AllShown(const std::vector<FrameFile>& files, const std::vector<bool>& done, const char* option, int64_t lastFrame,
@@ -190,32 +312,54 @@ bool CheckFramesShown(const Session& session, std::string& error) {
            AllShown(options.dumps, session.dumpsDone, "--dump", session.lastFrame, error);
 }
 
-bool WriteSound(Session& session, const RunRecord& record, std::string& error) {
-    if (session.options.wavPath.empty()) return true;
-    std::vector<uint8_t> wav =
-        record.soundRate != 0 ? WavBytes(record.sound, record.soundRate) : WavBytes({}, kSilentWavRate);
-    return WriteWholeFile(ClaimOutput(session.files, session.options.wavPath), wav.data(), wav.size(), error);
+bool FinishTrace(Session& session, const RunRecord& record, std::string& error) {
+    if (session.trace == nullptr) return true;
+    AppendTraceExit(session.traceLines, record.exitCode);
+    return StreamPut(session.traceStream, session.traceLines.data(), session.traceLines.size(), error) &&
+           StreamFlush(session.traceStream, error);
 }
 
-bool FinishVideo(Session& session, const RunRecord& record, std::string& error) {
-    if (session.videoFormat == nullptr) return true;
+// A finished file's bytes into an output written in place.
+bool CopyInto(const std::string& from, const Output& to, std::string& error) {
+    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<uint8_t> piece(kCopyBytes);
+    std::string why = source < 0 ? std::strerror(errno) : "";
+    for (ssize_t got = 1; why.empty() && got > 0;) {
+        got = read(source, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) got = 1;
+        else if (got < 0) why = std::strerror(errno);
+        else if (got > 0) WriteAll(to.descriptor, piece.data(), size_t(got), why);
+    }
+    if (source >= 0) close(source);
+    if (!why.empty()) error = "cannot write '" + to.given + "': " + why;
+    return why.empty();
+}
+
+// ffmpeg writes the finished video to the output's temporary file, or to a working
+// file whose bytes then go to an output written in place.
+bool FinishVideo(Session& session, std::string& error) {
+    if (session.video == nullptr) return true;
     if (!FinishVideoEncoder(session.encoder, error)) return false;
-    std::string output = ClaimOutput(session.files, session.options.videoPath);
-    if (record.soundRate == 0 || session.videoFormat->soundArgs.empty()) {
-        if (std::rename(session.picturesPath.c_str(), output.c_str()) == 0) return true;
-        error = "cannot write '" + output + "': " + std::strerror(errno);
+    const Output& video = *session.video;
+    std::string finished = session.picturesPath;
+    const bool withSound = session.videoSoundStream.headerWritten;
+    if (withSound) {
+        const uint64_t total = uint64_t(SamplesAt((session.lastFrame + 1) * kDotsPerFrame, session.soundRate));
+        if (!WavFinish(session.videoSoundStream, total, kSilentWavRate, error)) return false;
+        if (video.temporary.empty() && !ClaimScratch(session.files, video, "video", finished, error)) return false;
+        if (!video.temporary.empty()) finished = video.temporary;
+        if (!AddSoundToVideo(*session.videoFormat, session.picturesPath, session.videoSoundPath, finished, error)) {
+            return false;
+        }
+    }
+    if (!video.temporary.empty() && !withSound && std::rename(finished.c_str(), video.temporary.c_str()) != 0) {
+        error = "cannot write '" + video.given + "': " + std::strerror(errno);
         return false;
     }
-    int64_t openedAt = session.soundOpenedAt >= 0 ? session.soundOpenedAt : SoundOpenedAt();
-    int64_t endsAt = (session.lastFrame + 1) * kDotsPerFrame;
-    std::vector<uint8_t> wav =
-        WavBytes(SoundOnTimeLine(record.sound, record.soundRate, openedAt, endsAt), record.soundRate);
-    std::string wavPath = ClaimScratch(session.files, session.options.videoPath + ".wav", "sound");
-    return WriteWholeFile(wavPath, wav.data(), wav.size(), error) &&
-           AddSoundToVideo(*session.videoFormat, session.picturesPath, wavPath, output, error);
+    return !video.temporary.empty() || CopyInto(finished, video, error);
 }
 
-// The outputs written after the run; false with `error` set.
+// The outputs finished after the run; false with `error` set.
 bool WriteOutputs(Session& session, const RunRecord& record, std::string& error) {
     bool picturesWritten = FinishPngPool(session.pngs, error);
     if (!session.failure.empty()) {
@@ -226,22 +370,37 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         error = record.error;
         return false;
     }
-    if (!picturesWritten || !CheckFramesShown(session, error)) return false;
-    if (!session.options.tracePath.empty()) {
-        std::string trace = TraceText(record);
-        if (!WriteWholeFile(ClaimOutput(session.files, session.options.tracePath), trace.data(), trace.size(), error)) {
-            return false;
-        }
-    }
-    return WriteSound(session, record, error) && FinishVideo(session, record, error) &&
-           CommitFiles(session.files, error);
+    if (!picturesWritten || !CheckFramesShown(session, error) || !FinishTrace(session, record, error)) return false;
+    if (session.wav != nullptr && !WavFinishAsIs(session.wavStream, kSilentWavRate, error)) return false;
+    return FinishVideo(session, error) && CommitFiles(session.files, error);
 }
 
-int Abandon(Session& session, const std::string& error, int exitCode) {
+// The names of the capture's own files in a message (ffmpeg's, say) become the user's.
+std::string InUsersNames(std::string text, const Session& session) {
+    auto replace = [&text](const std::string& from, const std::string& to) {
+        if (from.empty()) return;
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+    };
+    for (const Output& output : session.files.outputs) replace(output.temporary, output.given);
+    if (session.video != nullptr) {
+        for (const std::string& scratch : session.files.scratch) replace(scratch, session.video->given);
+    }
+    return text;
+}
+
+int Abandon(Session& session, std::string error, int exitCode) {
     EndProgress(session.progress);
     std::string ignored;
     FinishPngPool(session.pngs, ignored);
     AbandonVideoEncoder(session.encoder);
+    if (const int signal = TakeEndSignal()) {
+        error = std::string("ended by ") + strsignal(signal);
+        exitCode = kExitSignalBase + signal;
+    }
+    error = InUsersNames(error, session);
+    if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
     DiscardFiles(session.files);
     std::fprintf(stderr, "%s: %s\n", kProgramName, PrintableName(error).c_str());
     return exitCode;
@@ -260,9 +419,10 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
     RunRecord record = RunHeadless(run, program);
     EndProgress(session.progress);
     if (!WriteOutputs(session, record, error)) {
-        int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
+        const int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
+    if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
     PrintTextScreen(record.textLines);
     return record.exitCode;
 }

@@ -8,14 +8,18 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-void AppendFrame(std::string& out, const FrameRecord& frame) {
+}   // namespace
+
+void AppendTraceHead(std::string& out) { out += "kretox-trace 1\n"; }
+
+void AppendTraceFrame(std::string& out, const FrameRecord& frame) {
     char line[64];
     std::snprintf(line, sizeof line, "frame %" PRId64 " %02x %08x\n", frame.number, unsigned(frame.mode),
                   unsigned(frame.crc));
     out += line;
 }
 
-void AppendLoad(std::string& out, const DacLoad& load) {
+void AppendTraceLoad(std::string& out, const DacLoad& load) {
     char head[64];
     std::snprintf(head, sizeof head, "load %" PRId64 " %d %d ", load.frame, load.first, load.count);
     out += head;
@@ -26,21 +30,22 @@ void AppendLoad(std::string& out, const DacLoad& load) {
     out += '\n';
 }
 
-}   // namespace
+void AppendTraceExit(std::string& out, int exitCode) { out += "exit " + std::to_string(exitCode) + "\n"; }
 
 std::string TraceText(const RunRecord& record) {
-    std::string out = "kretox-trace 1\n";
+    std::string out;
+    AppendTraceHead(out);
     size_t frame = 0, load = 0;
     // A frame's line comes before the loads made while it is shown.
     while (frame < record.frames.size() || load < record.loads.size()) {
         bool frameFirst = load == record.loads.size() ||
                           (frame < record.frames.size() && record.frames[frame].number <= record.loads[load].frame);
         if (frameFirst) {
-            AppendFrame(out, record.frames[frame++]);
+            AppendTraceFrame(out, record.frames[frame++]);
         } else {
-            AppendLoad(out, record.loads[load++]);
+            AppendTraceLoad(out, record.loads[load++]);
         }
     }
-    out += "exit " + std::to_string(record.exitCode) + "\n";
+    AppendTraceExit(out, record.exitCode);
     return out;
 }

@@ -28,8 +28,15 @@ std::string VideoExtensions();
 // Whether an executable of this name is on PATH.
 bool ProgramOnPath(const std::string& program);
 
-struct VideoEncoder {
+// A running ffmpeg.
+struct FfmpegProcess {
     pid_t process = -1;
+    int ended = -1;   // readable once it has ended, where the system gives one (pidfd)
+    int said = -1;    // its standard error, kept
+};
+
+struct VideoEncoder {
+    FfmpegProcess ffmpeg;
     int pipe = -1;   // ffmpeg's standard input
     size_t frameBytes = 0;
 };
@@ -37,9 +44,10 @@ struct VideoEncoder {
 bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, const VideoSizes& sizes,
                        const std::string& outputPath, std::string& error);
 bool WriteVideoFrame(VideoEncoder& encoder, const uint8_t* rgb, std::string& error);
-// Ends the stream and waits for ffmpeg; false when it failed.
+// Ends the stream and waits for ffmpeg; false when it failed, or an end signal came
+// first (ffmpeg is then stopped).
 bool FinishVideoEncoder(VideoEncoder& encoder, std::string& error);
-// Stops ffmpeg at once (after a failure elsewhere).
+// Stops ffmpeg at once (after a failure elsewhere), forgetting what it said.
 void AbandonVideoEncoder(VideoEncoder& encoder);
 
 // The pictures of `picturesPath` with the sound of `wavPath` into `outputPath`.

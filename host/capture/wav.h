@@ -1,12 +1,34 @@
-// The sound line as a WAV file: 16-bit PCM, mono.
+// The sound line as a WAV file, 16-bit PCM, mono, written as its samples come: the
+// header first, then the samples. The header is written again with the true sizes at
+// the end when the output allows it; one that cannot be rewound (a pipe, a FIFO) keeps
+// the sizes a stream of unknown length is given, which readers take as "to the end".
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+#include "host/capture/stream.h"
 
-std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, uint32_t rate);
+constexpr size_t kWavHeaderBytes = 44;
 
-// The line's samples placed on the show's time line for a video: silence from frame 0
-// until the line opened (`openedAt`, in dots), then the samples, then silence or a cut
-// at `endsAt` dots, the end of the last frame shown.
-std::vector<int16_t> SoundOnTimeLine(const std::vector<int16_t>& samples, uint32_t rate, int64_t openedAt,
-                                     int64_t endsAt);
+// The header of a file of `samples` samples at `rate`.
+std::vector<uint8_t> WavHeader(uint32_t rate, uint64_t samples);
+
+struct WavStream {
+    OutputStream stream;
+    uint32_t rate = 0;      // the line's, from the first samples on
+    uint64_t samples = 0;   // written so far
+    bool headerWritten = false;
+};
+
+// Samples at the rate the line has now; the header goes first, at the first of them.
+bool WavAddSamples(WavStream& wav, uint32_t rate, const int16_t* samples, size_t count, std::string& error);
+bool WavAddSilence(WavStream& wav, uint32_t rate, uint64_t count, std::string& error);
+// Brings the samples to `total` (silence added, or the end cut off; a stream that cannot
+// be rewound is only added to), and writes the header's sizes. A WAV that never had a
+// sample gets the header of none at `silentRate`.
+bool WavFinish(WavStream& wav, uint64_t total, uint32_t silentRate, std::string& error);
+// WavFinish at the samples written.
+bool WavFinishAsIs(WavStream& wav, uint32_t silentRate, std::string& error);
+
+// The samples a line at `rate` makes in `dots` of the CRT's clock.
+int64_t SamplesAt(int64_t dots, uint32_t rate);

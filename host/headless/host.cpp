@@ -48,10 +48,16 @@ bool KeepsImage(int64_t number) {
            std::find(keep.begin(), keep.end(), number) != keep.end();
 }
 
+// The samples made since the last call, handed on as they come when the run streams.
+std::vector<int16_t> FreshSound;
+
 // The samples made so far, and the rate of the line while it is open.
 void CollectSound() {
-    SoundTake(Record->sound);
     if (const uint32_t rate = SoundRate(); rate != 0) Record->soundRate = rate;
+    if (Run->eventSinks == nullptr) return SoundTake(Record->sound);
+    SoundTake(FreshSound);
+    if (!FreshSound.empty()) Run->eventSinks->sound(FreshSound.data(), FreshSound.size(), Run->sinkContext);
+    FreshSound.clear();
 }
 
 uint32_t MemoryCrc(const ShownFrame& frame) {
@@ -88,8 +94,12 @@ void HostShowFrame(const ShownFrame& frame) {
                                         " frames) was reached before the program ended");
     }
     CollectSound();
-    const uint32_t crc = MemoryCrc(frame);
-    Record->frames.push_back(FrameRecord{frame.number, frame.mode, crc});
+    const FrameRecord shown{frame.number, frame.mode, MemoryCrc(frame)};
+    if (Run->eventSinks != nullptr) {
+        Run->eventSinks->frame(shown, Run->sinkContext);
+    } else {
+        Record->frames.push_back(shown);
+    }
     const bool keep = KeepsImage(frame.number);
     if (!keep && Run->frameSink == nullptr) return;
     FrameImage image;
@@ -101,7 +111,12 @@ void HostShowFrame(const ShownFrame& frame) {
 void HostDacLoaded(int first, int count, const uint8_t* rgb) {
     if (Run == nullptr) return;
     const size_t bytes = 3 * size_t(std::max(count, 0));
-    Record->loads.push_back(DacLoad{LastShownFrame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)});
+    DacLoad load{LastShownFrame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)};
+    if (Run->eventSinks != nullptr) {
+        Run->eventSinks->load(load, Run->sinkContext);
+    } else {
+        Record->loads.push_back(std::move(load));
+    }
 }
 
 // Virtual time never sleeps.

@@ -3,7 +3,11 @@
 // before keep their bytes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+#include <thread>
+#include "host/capture/files.h"
 #include "host/capture/run.h"
 #include "pc/crt_clock.h"
 #include "tests/capture/routine.h"
@@ -39,13 +43,21 @@ CaptureOptions RoutineRun(const fs::path& directory) {
     return options;
 }
 
-int Capture(const CaptureOptions& options) {
+int Capture(const CaptureOptions& options, std::string* said = nullptr, std::string* printed = nullptr) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int exitCode = RunCapture(options, Routine);
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+    if (said != nullptr) *said = err;
+    if (printed != nullptr) *printed = out;
     return exitCode;
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string Text(const fs::path& path) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(CaptureOutputs, AGoodRunWritesEveryFileAskedFor) {
@@ -135,6 +147,158 @@ TEST(CaptureOutputs, AnOutputThatCannotBeWrittenFailsTheCapture) {
     EXPECT_EQ(Capture(options), kExitRunFailed);
     EXPECT_EQ(FileNames(directory), std::vector<std::string>{"run.trace"});
     EXPECT_EQ(fs::file_size(directory / "run.trace"), 0u);
+}
+
+// Each destination is checked before the run starts: with a key script that runs out
+// at once, a run that started would fail for the script instead. Nothing is left,
+// not even the frames' directory, and the text screen is never printed.
+TEST(CaptureOutputs, EveryDestinationIsCheckedBeforeTheRun) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const fs::path& directory);
+        void (*ask)(CaptureOptions& options, const fs::path& directory);
+        std::string said;   // after "kretox-capture: ", with D/ for the directory's path
+    };
+    const Case cases[] = {
+        {"a directory as the WAV", [](const fs::path& d) { fs::create_directories(d / "d" / "x"); },
+         [](CaptureOptions& o, const fs::path& d) {
+             o.pngDirectory = (d / "frames").string();
+             o.screenshots = {{0, (d / "s.png").string()}};
+             o.wavPath = (d / "d").string();
+         },
+         "cannot write 'D/d': Is a directory"},
+        {"a missing folder", [](const fs::path&) {},
+         [](CaptureOptions& o, const fs::path& d) { o.tracePath = (d / "missing" / "t").string(); },
+         "cannot write 'D/missing/t': No such file or directory"},
+        {"one new file by two names", [](const fs::path&) {},
+         [](CaptureOptions& o, const fs::path& d) {
+             o.wavPath = (d / "a.wav").string();
+             o.tracePath = (d / "." / "a.wav").string();
+         },
+         "'D/a.wav' and 'D/./a.wav' are the same file"},
+        {"a hard link",
+         [](const fs::path& d) { Write(d / "a.wav", "old"), fs::create_hard_link(d / "a.wav", d / "b"); },
+         [](CaptureOptions& o, const fs::path& d) {
+             o.wavPath = (d / "a.wav").string();
+             o.dumps = {{0, (d / "b").string()}};
+         },
+         "'D/a.wav' and 'D/b' are the same file"},
+        {"a symbolic link", [](const fs::path& d) { fs::create_symlink("a.wav", d / "l"); },
+         [](CaptureOptions& o, const fs::path& d) {
+             o.wavPath = (d / "a.wav").string();
+             o.screenshots = {{0, (d / "l").string()}};
+         },
+         "'D/a.wav' and 'D/l' are the same file"},
+        {"a name of the series", [](const fs::path&) {},
+         [](CaptureOptions& o, const fs::path& d) {
+             o.pngDirectory = (d / "frames").string();
+             o.screenshots = {{0, (d / "frames" / "frame-000000.png").string()}};
+         },
+         "'D/frames/frame-000000.png' is a name of the --png series in 'D/frames'"},
+        {"a loop of links", [](const fs::path& d) { fs::create_symlink("loop", d / "loop"); },
+         [](CaptureOptions& o, const fs::path& d) { o.wavPath = (d / "loop").string(); },
+         "cannot write 'D/loop': Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        const ScratchFolder scratch("capture_checked");
+        const fs::path directory = scratch.path();
+        c.prepare(directory);
+        const std::vector<std::string> before = FileNames(directory);
+        CaptureOptions options;
+        c.ask(options, directory);
+        std::string said, printed;
+        EXPECT_EQ(Capture(options, &said, &printed), kExitRunFailed) << c.what;
+        std::string expected = "kretox-capture: " + c.said + "\n";
+        for (size_t at = expected.find("D/"); at != std::string::npos;
+             at = expected.find("D/", at + directory.string().size())) {
+            expected.replace(at, 1, directory.string());
+        }
+        EXPECT_EQ(said, expected) << c.what;
+        EXPECT_EQ(printed, "") << c.what;
+        EXPECT_EQ(FileNames(directory), before) << c.what;
+    }
+}
+
+// A link is followed: the file it leads to is replaced (its mode kept), or made when
+// it is not there yet, and the link stays as it was.
+TEST(CaptureOutputs, SymbolicLinksAreFollowedAndKept) {
+    const ScratchFolder scratch("capture_links");
+    const fs::path directory = scratch.path();
+    Write(directory / "real.wav", "old sound");
+    fs::permissions(directory / "real.wav", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real.wav", directory / "link.wav");
+    fs::create_directory(directory / "sub");
+    fs::create_symlink("sub/new.trace", directory / "dangling.trace");
+    CaptureOptions options = RoutineRun(directory);
+    options.wavPath = (directory / "link.wav").string();
+    options.tracePath = (directory / "dangling.trace").string();
+    ASSERT_EQ(Capture(options), kExitCode);
+    EXPECT_EQ(FileNames(directory),
+              (std::vector<std::string>{"dangling.trace", "link.wav", "real.wav", "sub", "sub/new.trace"}));
+    EXPECT_EQ(fs::read_symlink(directory / "link.wav"), "real.wav");
+    EXPECT_EQ(fs::read_symlink(directory / "dangling.trace"), "sub/new.trace");
+    EXPECT_EQ(Text(directory / "real.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(Text(directory / "sub" / "new.trace").substr(0, 15), "kretox-trace 1\n");
+    EXPECT_EQ(fs::status(directory / "real.wav").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// What is not a regular file (a FIFO here, as a device or a pipe would be) is written
+// in place as the run goes, and stays what it is. A WAV that cannot be rewound keeps
+// the sizes of a stream of unknown length; its samples are those of a file's.
+TEST(CaptureOutputs, WhatIsNotAFileIsWrittenInPlace) {
+    const ScratchFolder scratch("capture_in_place");
+    const fs::path directory = scratch.path();
+    ASSERT_EQ(Capture(RoutineRun(directory)), kExitCode);
+    const std::string fileWav = Text(directory / "run.wav"), fileTrace = Text(directory / "run.trace");
+    for (const char* name : {"trace.fifo", "wav.fifo"}) ASSERT_EQ(mkfifo((directory / name).c_str(), 0600), 0);
+    std::string trace, wav;
+    std::thread traceReader([&] { trace = Text(directory / "trace.fifo"); });
+    std::thread wavReader([&] { wav = Text(directory / "wav.fifo"); });
+    CaptureOptions options = RoutineRun(directory);
+    options.tracePath = (directory / "trace.fifo").string();
+    options.wavPath = (directory / "wav.fifo").string();
+    EXPECT_EQ(Capture(options), kExitCode);
+    traceReader.join();
+    wavReader.join();
+    EXPECT_EQ(trace, fileTrace);
+    ASSERT_EQ(wav.size(), fileWav.size());
+    EXPECT_EQ(wav.substr(0, 4) + wav.substr(8, 32), fileWav.substr(0, 4) + fileWav.substr(8, 32));
+    EXPECT_EQ(wav.substr(4, 4) + wav.substr(40, 4), std::string(8, '\xff'));
+    EXPECT_EQ(wav.substr(44), fileWav.substr(44));
+    for (const char* name : {"trace.fifo", "wav.fifo"}) EXPECT_TRUE(fs::is_fifo(directory / name)) << name;
+    EXPECT_EQ(FileNames(directory), (std::vector<std::string>{"run.trace", "run.wav", "trace.fifo", "wav.fifo"}));
+}
+
+// The files appear all or none: when a rename fails half way, those already made are
+// taken back and those replaced are put back, frames of the series included.
+TEST(CaptureOutputs, ACommitThatFailsHalfWayPutsBackWhatItReplaced) {
+    const ScratchFolder scratch("capture_commit");
+    const fs::path directory = scratch.path();
+    fs::create_directory(directory / "frames");
+    Write(directory / "frames" / "frame-000001.png", "old frame");
+    Write(directory / "first", "old first");
+    Write(directory / "third", "old third");
+    PendingFiles files;
+    std::string error;
+    ASSERT_TRUE(ClaimSeries(files, (directory / "frames").string(), error)) << error;
+    for (int64_t frame : {1, 2}) {
+        Write(SeriesFile(files.series, frame), "new frame");
+        files.series.frames.push_back(frame);
+    }
+    for (const char* name : {"first", "second", "third"}) {
+        Output* output = ClaimOutput(files, (directory / name).string(), error);
+        ASSERT_NE(output, nullptr) << error;
+        ASSERT_EQ(write(output->descriptor, "new", 3), 3);
+    }
+    fs::remove(files.outputs[2].temporary);   // so the last rename fails
+    EXPECT_FALSE(CommitFiles(files, error));
+    EXPECT_EQ(error, "cannot write '" + (directory / "third").string() + "': No such file or directory");
+    DiscardFiles(files);
+    EXPECT_EQ(FileNames(directory), (std::vector<std::string>{"first", "frames", "frames/frame-000001.png", "third"}));
+    EXPECT_EQ(Text(directory / "first"), "old first");
+    EXPECT_EQ(Text(directory / "third"), "old third");
+    EXPECT_EQ(Text(directory / "frames" / "frame-000001.png"), "old frame");
 }
 
 }   // namespace

@@ -67,7 +67,7 @@ inline int Routine(int argc, const char* const* argv) {
 inline std::vector<std::string> FileNames(const std::filesystem::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-        names.push_back(std::filesystem::relative(entry.path(), directory).string());
+        names.push_back(entry.path().lexically_relative(directory).string());
     }
     std::sort(names.begin(), names.end());
     return names;

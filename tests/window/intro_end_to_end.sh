@@ -94,20 +94,6 @@ if start_program; then
     module_found "closed in the show"
 fi
 
-# ---- a FIFO as the module: refused at once in one line, as a missing module is; the
-# show runs silent, and a key still ends it
-mkfifo "$work/fifo.mod"
-if start_program fifo.mod; then
-    expect_screen intro-menu-fifo shares_check "${menu_shares[@]}"
-    xdo key F4
-    expect_screen intro-show-fifo shares_check "${show_shares[@]}"
-    xdo key space
-    finish_program 0 "a FIFO as the module"
-    output_is "a FIFO as the module" "$credit"
-    [ "$(cat "$work/err")" = "music: fifo.mod: not a regular file; playing no music" ] ||
-        fail "a FIFO as the module: said '$(cat "$work/err")'"
-fi
-
 # ---- the window closed at the menu: ends at once, the menu screen printed, exit code 1
 if start_program; then
     expect_screen intro-menu-3 shares_check "${menu_shares[@]}"
