@@ -143,11 +143,15 @@ def run_test(page_folder, capture, scratch):
     check(number - key_frame < PAGE_FRAMES, 'the frame compared (%d) is one of page 0' % number)
     with open(dump, 'rb') as f:
         check(memory == f.read(), "frame %d's frame buffer is the headless host's, byte for byte" % number)
-    # The page wakes the PC at the frame start after each retrace (host/web/host.cpp), so
-    # its colours follow the headless host's by one steady frame.
+    # The page wakes the PC at the frame start after each retrace (host/web/wake.h), so
+    # its colours follow the headless host's by a frame; by two when the PC's work in
+    # real time ran past a frame start that virtual time never reaches (the screen's
+    # preparation after F4, late in a frame).
     if repeated == 0:
-        reference_dac = reference_frame_dac(capture, key_frame, number - 1, scratch)
-        check(dac == reference_dac, "frame %d's colours are the headless host's of frame %d" % (number, number - 1))
+        behind = reference_frame_dacs(capture, key_frame, [number - 1, number - 2], scratch)
+        lag = [number - frame for frame, reference in behind.items() if reference == dac]
+        check(lag != [], "frame %d's colours are the headless host's of a frame before (%s)"
+              % (number, 'frame %d' % (number - lag[0]) if lag else 'none of frames %d, %d' % (number - 1, number - 2)))
     else:
         print("note    the page slept through %d retrace(s): its colours are not compared" % repeated)
 
@@ -260,20 +264,23 @@ def slow_script_test(page_folder):
         server.close()
 
 
-def reference_frame_dac(capture, key_frame, number, scratch):
-    """The colours of frame `number` in the headless host, from its trace: the last
-    palette loads before it."""
+def reference_frame_dacs(capture, key_frame, numbers, scratch):
+    """The colours of the given frames in the headless host, from its trace: the palette
+    loads made before each."""
     trace = os.path.join(scratch, 'run.trace')
-    subprocess.run([capture, '--keys', 'F4@%d,SPACE@%d' % (key_frame, number + 10), '--trace', trace],
+    subprocess.run([capture, '--keys', 'F4@%d,SPACE@%d' % (key_frame, max(numbers) + 10), '--trace', trace],
                    check=True, stdout=subprocess.DEVNULL)
-    dac = bytearray(768)
     with open(trace) as f:
-        for line in f:
-            fields = line.split()
-            if fields[0] == 'load' and int(fields[1]) < number:
-                first, data = int(fields[2]), bytes.fromhex(fields[4])
-                dac[3 * first:3 * first + len(data)] = data
-    return bytes(dac)
+        loads = [line.split() for line in f if line.startswith('load ')]
+    dacs = {}
+    for number in numbers:
+        dac = bytearray(768)
+        for _, frame, first, _count, data in loads:
+            if int(frame) < number:
+                data = bytes.fromhex(data)
+                dac[3 * int(first):3 * int(first) + len(data)] = data
+        dacs[number] = bytes(dac)
+    return dacs
 
 
 def main():
