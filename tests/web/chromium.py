@@ -23,8 +23,11 @@ CHROMIUM = '/usr/bin/chromium'
 PR_SET_PDEATHSIG = 1
 
 
-def end_with_parent():
-    """In the child: the browser is ended with the script, however the script ends."""
+def own_group_ended_with_parent():
+    """In the child: the browser and the processes it starts form a group of their own,
+    so that closing can wait for every one of them; and it is ended with the script,
+    however the script ends."""
+    os.setpgid(0, 0)
     ctypes.CDLL('libc.so.6', use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
@@ -70,7 +73,7 @@ class Browser:
             flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
         # The browser's own temporary folders go in the profile, and so are removed with it.
         environment = dict(os.environ, TMPDIR=self.profile)
-        self.process = subprocess.Popen([CHROMIUM] + flags + ['about:blank'], preexec_fn=end_with_parent,
+        self.process = subprocess.Popen([CHROMIUM] + flags + ['about:blank'], preexec_fn=own_group_ended_with_parent,
                                         env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True)
         self.socket = None
@@ -161,10 +164,29 @@ class Browser:
             if self.socket is not None:
                 self.socket.close()
         finally:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            self._end_group()
             shutil.rmtree(self.profile, ignore_errors=True)
+
+    def _end_group(self):
+        """Ends the browser and every process of its group, and waits until none is
+        left: its helpers still write to the profile as they shut down."""
+        group = self.process.pid
+        self._signal_group(group, signal.SIGTERM)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self._signal_group(group, signal.SIGKILL)
+            self.process.wait()
+        deadline = time.monotonic() + 10
+        while self._signal_group(group, 0) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self._signal_group(group, signal.SIGKILL)
+
+    @staticmethod
+    def _signal_group(group, number):
+        """Whether any process of the group was there to get the signal."""
+        try:
+            os.killpg(group, number)
+            return True
+        except ProcessLookupError:
+            return False
