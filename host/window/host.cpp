@@ -1,6 +1,7 @@
 #include "host/window/host.h"
 
 #include <SDL.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "host/typed_text.h"
 #include "host/window/audio.h"
 #include "host/window/choices.h"
+#include "host/window/display_loss.h"
 #include "host/window/keys.h"
 #include "host/window/mailbox.h"
 #include "host/window/screen.h"
@@ -34,6 +36,10 @@ namespace {
 // answers that error by ending the process, losing the exit code and the text screen.
 constexpr int64_t kNanosPerSecond = 1000000000;
 constexpr Uint32 kIgnoredCloseMs = 1000;   // a close the show has not answered in this long ends the run
+// A program that has not ended this long after the PC was asked to halt it is stuck in
+// a call the PC cannot end; the process then ends without it.
+constexpr Uint32 kUnansweredHaltMs = 2000;
+constexpr Uint32 kWaitStepMs = 10;
 
 // ---- shared with the PC's thread
 std::atomic<bool> ProgramEnded{false};
@@ -47,6 +53,8 @@ bool FrameSeen = false;
 int64_t ShownNumber = -1;     // Newest's number, once FrameSeen
 bool CloseAsked = false;      // a close or signal came during mode 13h
 Uint32 CloseAskedTicks = 0;   // when the first of them came
+bool HaltAsked = false;       // the PC was asked to halt the program
+Uint32 HaltAskedTicks = 0;
 
 const char* BaseName(const char* path) {
     const char* name = path;
@@ -66,18 +74,18 @@ void RunProgram(ProgramEntry program, int argc, const char* const* argv) {
     ProgramEnded.store(true);
 }
 
+void AskToHalt() {
+    if (!HaltAsked) HaltAskedTicks = SDL_GetTicks();
+    HaltAsked = true;
+    MachineRequestHalt(kExitClosedEarly);
+}
+
 // Window closed, Ctrl+C or SIGTERM: at the menu the run ends, during the show it is
 // the key that ends the show. If the show does not answer, a later close ends the run.
 void AskToEnd() {
-    if (!FrameSeen || Newest.mode != kModeGraphics256) {
-        MachineRequestHalt(kExitClosedEarly);
-        return;
-    }
+    if (!FrameSeen || Newest.mode != kModeGraphics256) return AskToHalt();
     const Uint32 now = SDL_GetTicks();
-    if (CloseAsked && now - CloseAskedTicks >= kIgnoredCloseMs) {
-        MachineRequestHalt(kExitClosedEarly);
-        return;
-    }
+    if (CloseAsked && now - CloseAskedTicks >= kIgnoredCloseMs) return AskToHalt();
     if (!CloseAsked) CloseAskedTicks = now;
     CloseAsked = true;
     KeyPress(kKeyEsc);
@@ -134,6 +142,47 @@ void ShowNextFrame() {
     ScreenShow(Newest);
 }
 
+// The end as the program left it (its halt's reason and the text screen), or, when it
+// never ended, exit code 1, without the static destructors, which the PC's thread may
+// still be using, and without a word to SDL, which may have lost its display.
+[[noreturn]] void EndProcessNow() {
+    int exitCode = kExitClosedEarly;
+    if (ProgramEnded.load()) {
+        if (!HaltReason.empty())
+            std::fprintf(stderr, "%s: %s\n", ProgramName.c_str(), PrintableName(HaltReason).c_str());
+        PrintTextScreen(ConsoleLines());
+        exitCode = ExitCode;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(exitCode);
+}
+
+bool ProgramEndsWithin(Uint32 ms) {
+    for (Uint32 waited = 0; !ProgramEnded.load() && waited < ms; waited += kWaitStepMs) SDL_Delay(kWaitStepMs);
+    return ProgramEnded.load();
+}
+
+// The display is gone: the end is the one a window close makes (the show ends itself,
+// the menu ends at once), told in one line.
+[[noreturn]] void EndWithoutDisplay() {
+    std::fprintf(stderr, "%s: the display is gone; ending\n", ProgramName.c_str());
+    AskToEnd();
+    if (!ProgramEndsWithin(kUnansweredHaltMs)) {
+        AskToHalt();
+        ProgramEndsWithin(kUnansweredHaltMs);
+    }
+    EndProcessNow();
+}
+
+// A program the PC cannot halt (stuck in a call that never returns) does not keep the
+// process: a close or a signal always ends it.
+void EndUnansweredHalt() {
+    if (!HaltAsked || SDL_GetTicks() - HaltAskedTicks < kUnansweredHaltMs || ProgramEnded.load()) return;
+    std::fprintf(stderr, "%s: the program does not answer; ending it\n", ProgramName.c_str());
+    EndProcessNow();
+}
+
 // Shows the next frame when it comes, then handles the events that came (keys, the window).
 void RunLoopOnce() {
     ShowNextFrame();
@@ -141,6 +190,7 @@ void RunLoopOnce() {
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (TakeEndSignal() != 0) AskToEnd();
     FollowSoundLine(ProgramName.c_str());
+    EndUnansweredHalt();
 }
 
 }   // namespace
@@ -165,6 +215,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
         return kExitRunFailed;
     }
     WatchEndSignals({SIGINT, SIGTERM});
+    OnDisplayLoss(EndWithoutDisplay);
     SDL_StartTextInput();
     MachineSettings settings;
     settings.realTime = true;

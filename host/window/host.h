@@ -6,6 +6,9 @@
 // the window, SIGINT or SIGTERM end the run at once while the PC shows a text mode
 // (exit code 1), and press Esc while it shows mode 13h, so the program ends itself.
 // When the program has ended, the text screen's lines are printed to standard output.
+// A lost X display ends the run as a close does, with one line; so that the process
+// never outlives the end asked for, a program the PC cannot halt (stuck in a call of
+// its own) is left behind after two seconds, and the process exits with code 1.
 #pragma once
 #include "host/program.h"
 #include "pc/halt.h"

@@ -1,9 +1,13 @@
 // A stand-in for the intro that the window test drives. In text mode it shows a title
 // and a colour bar and notes every key until Enter; then it shows four known colours
 // in mode 13h until one more key; back in text mode it lists the keys it got and
-// returns the exit code named by its argument.
+// returns the exit code named by its argument. With the argument "stuck" it never gets
+// that far: after the title it waits in a read that never ends, a call no halt of the
+// PC can end.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "host/window/host.h"
@@ -73,6 +77,11 @@ int Routine(int argc, const char* const* argv) {
     ConsoleClear();
     ConsoleWriteLine("WINDOW ROUTINE");
     DrawColourBar();
+    if (argc > 1 && std::strcmp(argv[1], "stuck") == 0) {
+        int ends[2];
+        char byte = 0;
+        if (pipe(ends) == 0 && read(ends[0], &byte, 1) < 0) return 0;
+    }
     std::vector<std::string> lines = NoteKeysUntilEnter();
     ShowQuadrants();
     lines.push_back(Describe("show key", WaitKey()));
