@@ -14,13 +14,10 @@ credit="Intro by: Jalvin Morrek of Kretox * Version 1.3"
 menu_title=$'KRET\xc2\xa1X Intro'
 lost="kretox-intro: the display is gone; ending"
 
-# Standard error holds LINE and nothing else of the program's or Xlib's (the line on
-# the silent sound of the test's dummy driver, and a sanitizer's summary of suppressed
-# leaks, aside).
+# Standard error holds LINE and nothing else of the program's or Xlib's (but the line
+# on the silent sound of the test's dummy driver).
 said_only() {   # WHAT LINE
-    local own
-    own=$(grep -v -e ': no sound output (' -e '^-*$' -e '^Suppressions used:' -e '^ *count *bytes template' -e '^ *[0-9]* *[0-9]* lib' "$work/err")
-    [ "$own" = "$2" ] || fail "$1: said '$(cat "$work/err")'"
+    [ "$(grep -v ': no sound output (' "$work/err")" = "$2" ] || fail "$1: said '$(cat "$work/err")'"
 }
 
 # ---- a FIFO as the module: refused at once in one line, as a missing module is; the
