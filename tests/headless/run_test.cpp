@@ -285,6 +285,74 @@ TEST(HeadlessRun, ARunThatPlaysNothingHasNoSound) {
     EXPECT_TRUE(record.sound.empty());
 }
 
+// ---- events handed on as they happen
+
+int PaletteAndToneRoutine(int argc, const char* const* argv) {
+    SoundStart(kToneRate, Tone);
+    PaletteRoutine(argc, argv);
+    SoundStop();
+    return 0;
+}
+
+// What the sinks were given, and in what order: "f" for a frame, "l" for a load.
+struct Streamed {
+    std::vector<FrameRecord> frames;
+    std::vector<DacLoad> loads;
+    std::vector<int16_t> sound;
+    std::string order;
+};
+
+const EventSinks kCollect = {
+    [](const FrameRecord& frame, void* to) {
+        static_cast<Streamed*>(to)->frames.push_back(frame);
+        static_cast<Streamed*>(to)->order += "f" + std::to_string(frame.number) + " ";
+    },
+    [](const DacLoad& load, void* to) {
+        static_cast<Streamed*>(to)->loads.push_back(load);
+        static_cast<Streamed*>(to)->order += "l" + std::to_string(load.frame) + " ";
+    },
+    [](const int16_t* samples, size_t count, void* to) {
+        std::vector<int16_t>& sound = static_cast<Streamed*>(to)->sound;
+        sound.insert(sound.end(), samples, samples + count);
+    },
+};
+
+// A run with sinks hands on, in time order, what a run without them records, and
+// keeps none of it: the record of a run of any length stays small.
+TEST(HeadlessRun, EventSinksGetWhatTheRecordWouldHoldAsItHappens) {
+    const RunRecord recorded = RunHeadless(HeadlessRun{}, PaletteAndToneRoutine);
+    Streamed streamed;
+    HeadlessRun run;
+    run.eventSinks = &kCollect;
+    run.sinkContext = &streamed;
+    const RunRecord record = RunHeadless(run, PaletteAndToneRoutine);
+    EXPECT_TRUE(record.frames.empty() && record.loads.empty() && record.sound.empty());
+    EXPECT_EQ(record.soundRate, kToneRate);
+    ASSERT_EQ(streamed.frames.size(), recorded.frames.size());
+    for (size_t i = 0; i < recorded.frames.size(); ++i) {
+        EXPECT_EQ(streamed.frames[i].number, recorded.frames[i].number) << i;
+        EXPECT_EQ(streamed.frames[i].crc, recorded.frames[i].crc) << i;
+    }
+    ASSERT_EQ(streamed.loads.size(), recorded.loads.size());
+    for (size_t i = 0; i < recorded.loads.size(); ++i) {
+        EXPECT_EQ(streamed.loads[i].frame, recorded.loads[i].frame) << i;
+        EXPECT_EQ(streamed.loads[i].rgb, recorded.loads[i].rgb) << i;
+    }
+    EXPECT_EQ(streamed.sound, recorded.sound);
+    EXPECT_FALSE(streamed.sound.empty());
+    // Each load comes after the frame it is stamped with, before the next frame.
+    std::string order;
+    size_t load = 0;
+    for (const FrameRecord& frame : recorded.frames) {
+        order += "f" + std::to_string(frame.number) + " ";
+        for (; load < recorded.loads.size() && recorded.loads[load].frame == frame.number; ++load) {
+            order += "l" + std::to_string(frame.number) + " ";
+        }
+    }
+    EXPECT_EQ(streamed.order, order);
+    EXPECT_EQ(load, recorded.loads.size());
+}
+
 std::vector<std::string> SeenArguments;   // filled by ArgumentRoutine
 bool SeenTerminator = false;
 
