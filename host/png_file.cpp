@@ -3,7 +3,6 @@
 // renamed into place.
 #include "host/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 #include <cerrno>
@@ -93,10 +92,9 @@ bool WritePngTo(int descriptor, const RgbImage& image, std::string& error) {
     return written;
 }
 
-// Made with the usual permissions (0666 less the umask), which the picture then keeps.
 bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
     const std::string temporary = TemporaryNameFor(path, "partial");
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int descriptor = CreateNewFile(temporary);
     if (descriptor < 0) {
         error = path + ": " + std::strerror(errno);
         return false;

@@ -1,11 +1,18 @@
 #include "host/write_all.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include "host/end_signals.h"
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+
+}   // namespace
 
 bool WriteAll(int descriptor, const void* bytes, size_t count, std::string& why) {
     const auto* at = static_cast<const uint8_t*>(bytes);
@@ -26,4 +33,8 @@ bool WriteAll(int descriptor, const void* bytes, size_t count, std::string& why)
         return false;
     }
     return true;
+}
+
+int CreateNewFile(const std::string& path, bool alsoRead) {
+    return open(path.c_str(), (alsoRead ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
 }

@@ -14,19 +14,15 @@
 #include <filesystem>
 #include "host/end_signals.h"
 #include "host/temporary_name.h"
+#include "host/write_all.h"
 
 namespace {
 
-constexpr int kMostLinks = 40;          // the kernel's own limit on a path's links
-constexpr int kReaderLookMs = 100;      // how often a FIFO is tried for a reader
-constexpr mode_t kNewFileMode = 0666;   // less the umask, as any program makes files
+constexpr int kMostLinks = 40;       // the kernel's own limit on a path's links
+constexpr int kReaderLookMs = 100;   // how often a FIFO is tried for a reader
 constexpr mode_t kNewFolderMode = 0777;
 constexpr mode_t kModeBits = 07777;
 constexpr char kSeriesPattern[] = "frame-%06" PRId64 ".png";
-
-std::string Describe(const std::string& given, const std::string& why) {
-    return "cannot write '" + given + "': " + why;
-}
 
 std::string Folder(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -83,7 +79,7 @@ Destination Follow(const std::string& given) {
 }
 
 bool Fail(std::string& error, const std::string& given, int code) {
-    error = Describe(given, std::strerror(code));
+    error = CannotWrite(given, std::strerror(code));
     return false;
 }
 
@@ -95,7 +91,7 @@ bool OpenInPlace(Output& output, bool fifo, std::string& error) {
         if (output.descriptor >= 0) return true;
         if (!fifo || errno != ENXIO) return Fail(error, output.given, errno);
         if (WaitUnlessSignalled(-1, 0, kReaderLookMs) == Readiness::Signalled) {
-            error = Describe(output.given, std::string("ended by ") + strsignal(PeekEndSignal()));
+            error = CannotWrite(output.given, std::string("ended by ") + strsignal(PeekEndSignal()));
             return false;
         }
     }
@@ -125,7 +121,7 @@ bool OpenOwnDescriptor(Output& output, int own, std::string& error) {
 // the file it replaces.
 bool OpenTemporary(Output& output, const struct stat* replaced, std::string& error) {
     output.temporary = TemporaryNameFor(output.target, "partial");
-    output.descriptor = open(output.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    output.descriptor = CreateNewFile(output.temporary);
     if (output.descriptor < 0) {
         output.temporary.clear();
         return Fail(error, output.given, errno);
@@ -217,7 +213,7 @@ bool CommitSeries(Series& series, std::string& error) {
         const int64_t frame = series.frames[series.moved];
         std::string why;
         if (!Replace(SeriesFile(series, frame), SeriesName(series, frame), SeriesPrevious(series, frame), why)) {
-            error = Describe(SeriesName(series, frame), why);
+            error = CannotWrite(SeriesName(series, frame), why);
             return false;
         }
     }
@@ -232,7 +228,7 @@ bool CommitOutputs(std::deque<Output>& outputs, size_t& done, std::string& error
         std::string why;
         if (!Replace(output.temporary, output.target, output.previous, why)) {
             output.previous.clear();
-            error = Describe(output.given, why);
+            error = CannotWrite(output.given, why);
             return false;
         }
         output.temporary.clear();
@@ -272,6 +268,10 @@ void RemoveScratch(PendingFiles& files) {
 }
 
 }   // namespace
+
+std::string CannotWrite(const std::string& given, const std::string& why) {
+    return "cannot write '" + given + "': " + why;
+}
 
 Output* ClaimOutput(PendingFiles& files, const std::string& given, std::string& error) {
     Output output;

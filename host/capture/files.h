@@ -55,6 +55,9 @@ struct PendingFiles {
     std::string scratchFolder;          // made for the working files of an output written in place
 };
 
+// The one line a destination that cannot be written gives, naming it as the user did.
+std::string CannotWrite(const std::string& given, const std::string& why);
+
 // Claims the destination `given` and opens it for writing (waiting, as long as no end
 // signal comes, for a FIFO's reader); nullptr with `error` set when it cannot be
 // written, or is a file another output already claimed.

@@ -1,22 +1,22 @@
 // A bounded queue: the run never holds more than a few pictures ahead of the workers.
 #include "host/capture/png_pool.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include "host/capture/files.h"
 #include "host/png_file.h"
+#include "host/write_all.h"
 
 namespace {
 
 constexpr unsigned kMostWorkers = 16;
 constexpr size_t kQueuedPerWorker = 2;
-constexpr mode_t kNewFileMode = 0666;   // less the umask
 
 bool WriteJob(const PngPool::Job& job, std::string& why) {
     if (job.descriptor >= 0) return WritePngTo(job.descriptor, job.image, why);
-    const int descriptor = open(job.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    const int descriptor = CreateNewFile(job.path);
     if (descriptor < 0) {
         why = std::strerror(errno);
         return false;
@@ -41,7 +41,7 @@ void Work(PngPool& pool) {
         std::string why;
         const bool written = WriteJob(job, why);
         lock.lock();
-        if (!written && pool.error.empty()) pool.error = "cannot write '" + job.name + "': " + why;
+        if (!written && pool.error.empty()) pool.error = CannotWrite(job.name, why);
     }
 }
 

@@ -34,7 +34,6 @@ constexpr int64_t kExpectedFramesAfterLastKey = 10;
 constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples
 constexpr int kExitSignalBase = 128;
 constexpr size_t kCopyBytes = 1 << 20;
-constexpr mode_t kNewFileMode = 0666;
 
 // The last pictures made, reused while the shown frame makes the same picture (text
 // screens, mostly).
@@ -114,7 +113,7 @@ void QueuePicture(Session& session, PngPool::Job job, const FrameImage& image) {
 void WriteDump(Session& session, const Output& output, const FrameImage& image) {
     std::string why;
     if (!WriteAll(output.descriptor, image.memory.data(), image.memory.size(), why)) {
-        Fail(session, "cannot write '" + output.given + "': " + why);
+        Fail(session, CannotWrite(output.given, why));
     }
 }
 
@@ -221,9 +220,9 @@ bool ClaimFrameFiles(Session& session, const std::vector<FrameFile>& asked, std:
 bool OpenVideoSound(Session& session, std::string& error) {
     if (!ClaimScratch(session.files, *session.video, "sound", session.videoSoundPath, error)) return false;
     Output& sound = session.videoSound;
-    sound.descriptor = open(session.videoSoundPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    sound.descriptor = CreateNewFile(session.videoSoundPath, true);
     if (sound.descriptor < 0) {
-        error = "cannot write '" + session.video->given + "': " + std::strerror(errno);
+        error = CannotWrite(session.video->given, std::strerror(errno));
         return false;
     }
     sound.given = session.video->given;
@@ -331,7 +330,7 @@ bool CopyInto(const std::string& from, const Output& to, std::string& error) {
         else if (got > 0) WriteAll(to.descriptor, piece.data(), size_t(got), why);
     }
     if (source >= 0) close(source);
-    if (!why.empty()) error = "cannot write '" + to.given + "': " + why;
+    if (!why.empty()) error = CannotWrite(to.given, why);
     return why.empty();
 }
 
@@ -353,7 +352,7 @@ bool FinishVideo(Session& session, std::string& error) {
         }
     }
     if (!video.temporary.empty() && !withSound && std::rename(finished.c_str(), video.temporary.c_str()) != 0) {
-        error = "cannot write '" + video.given + "': " + std::strerror(errno);
+        error = CannotWrite(video.given, std::strerror(errno));
         return false;
     }
     return !video.temporary.empty() || CopyInto(finished, video, error);

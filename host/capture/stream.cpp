@@ -20,6 +20,6 @@ bool StreamFlush(OutputStream& stream, std::string& error) {
     std::string why;
     const bool written = WriteAll(stream.output->descriptor, stream.pending.data(), stream.pending.size(), why);
     stream.pending.clear();
-    if (!written) error = "cannot write '" + stream.output->given + "': " + why;
+    if (!written) error = CannotWrite(stream.output->given, why);
     return written;
 }

@@ -66,7 +66,7 @@ bool Cut(WavStream& wav, uint64_t total, std::string& error) {
     const Output& output = *wav.stream.output;
     const off_t end = output.start + off_t(kWavHeaderBytes + total * kBytesPerSample);
     if (ftruncate(output.descriptor, end) != 0 || lseek(output.descriptor, end, SEEK_SET) < 0) {
-        error = "cannot write '" + output.given + "': " + std::strerror(errno);
+        error = CannotWrite(output.given, std::strerror(errno));
         return false;
     }
     wav.samples = total;

@@ -1,12 +1,12 @@
 #include "host/window/snapshot.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 #include "host/png_file.h"
+#include "host/write_all.h"
 #include "pc/outside_names.h"
 
 namespace {
@@ -21,11 +21,10 @@ std::filesystem::path SnapshotName(int number) {
 
 }   // namespace
 
-// Made with the usual permissions (0666 less the umask).
 std::optional<SnapshotFile> ClaimSnapshotFile(const std::filesystem::path& folder, std::string& why) {
     for (int number = 1; number <= kLastNumber; ++number) {
         SnapshotFile file{folder / SnapshotName(number)};
-        file.descriptor = open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        file.descriptor = CreateNewFile(file.path.string());
         if (file.descriptor >= 0) return file;
         if (errno != EEXIST) {
             why = file.path.string() + ": " + std::strerror(errno);
