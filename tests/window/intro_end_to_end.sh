@@ -114,6 +114,13 @@ fi
 # ---- the other ways the picture reaches the window: the GL renderer that a GPU gets
 # (here through Mesa's software GL) and SDL's software renderer, each with sharp and
 # nearest scaling; the host's own drawing into the window is the default above
+# Both renderers load Mesa's software GL (SDL's software one for its window's frame
+# buffer). Under the sanitizers, Mesa compiles its shaders with LLVM, which registers
+# their unwind tables under libgcc's lock and allocates there: the slow unwinder on
+# each allocation takes that lock again and the program hangs. With the fast one, what
+# Mesa keeps to the end has no stack to suppress it by.
+asan_options=${ASAN_OPTIONS:-}
+[ -z "$asan_options" ] || export ASAN_OPTIONS="$asan_options:fast_unwind_on_malloc=1:detect_leaks=0"
 for renderer in opengl software; do
     for scaling in sharp nearest; do
         export SDL_RENDER_DRIVER=$renderer KRETOX_SCALE=$scaling
@@ -129,6 +136,7 @@ for renderer in opengl software; do
     done
 done
 unset SDL_RENDER_DRIVER KRETOX_SCALE
+[ -z "$asan_options" ] || export ASAN_OPTIONS="$asan_options"
 
 # ---- the surface with nearest scaling; words KRETOX_SCALE and KRETOX_PACING do not take are told
 export KRETOX_SCALE=nearest
