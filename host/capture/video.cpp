@@ -49,6 +49,10 @@ const VideoFormat kFormats[] = {
     {".apng", {"-c:v", "apng", "-plays", "0"}, {}},
 };
 
+// The muxers' own random or dated fields (Matroska's segment UID, for one) left out, so
+// the same run writes the same bytes.
+const std::vector<std::string> kSameBytes = {"-fflags", "+bitexact"};
+
 // How long ffmpeg has to end after SIGTERM before it is killed, and how often its end
 // is looked for where the system cannot tell it by a descriptor.
 constexpr int kGraceMs = 2000;
@@ -221,6 +225,7 @@ bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, const V
                   std::to_string(sizes.sentWidth) + "x" + std::to_string(sizes.sentHeight), "-framerate", kFrameRate,
                   "-i", "pipe:", "-filter_complex", Filters(format, sizes)});
     Append(args, format.pictureArgs);
+    Append(args, kSameBytes);
     args.push_back(outputPath);
     bool started = Spawn(args, ends[0], encoder.ffmpeg, error);
     close(ends[0]);
@@ -262,6 +267,7 @@ bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath,
     // Standard input is the terminal's here, and ffmpeg would read keys from it.
     Append(args, {"-nostdin", "-i", picturesPath, "-i", wavPath, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
     Append(args, format.soundArgs);
+    Append(args, kSameBytes);
     Append(args, {"-shortest", outputPath});
     FfmpegProcess ffmpeg;
     return Spawn(args, -1, ffmpeg, error) && Wait(ffmpeg, error);

@@ -100,6 +100,14 @@ if command -v ffprobe >/dev/null; then
         fail "video lasts $duration s for $frames frames"
     size=$(ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 v.mp4)
     [ "$size" = "1280,960" ] || fail "video size $size"
+    # The same call gives the same video, whatever the container.
+    for format in mp4 mkv webm; do
+        for run in 1 2; do
+            "$capture" --seconds 1 --video "same$run.$format" >/dev/null 2>err.txt ||
+                fail "$format video: $(cat err.txt)"
+        done
+        cmp -s "same1.$format" "same2.$format" || fail "two runs gave different .$format videos"
+    done
 fi
 
 finish "all capture checks passed"
