@@ -97,17 +97,24 @@ static void VirtualWaitUntil(int64_t dots) {
     SoundLineAdvance(gVirtualDots.load());
 }
 
-// Real time: frames whose start has passed are shown here, where the program waits
-// and so leaves memory and DAC as a whole. A wait that cannot end before the next
-// frame starts, that close to it, shows that frame at once: nothing changes before it
-// starts, and the PC need not wake a second time just to show it.
+// Real time: frames are shown here, where the program waits and so leaves memory and
+// DAC as a whole. A wait ends, for the program, at the time it waited for, however late
+// its thread woke: what the program does on waking belongs to that time, as in virtual
+// time. So a frame that began while the thread was late (the retrace is 64 us, often
+// less than a thread takes to wake) is shown when the program next waits, with what it
+// did at the time it waited for, and not before.
+//
+// A wait that cannot end before the next frame starts, that close to it, shows that
+// frame at once: nothing changes before it starts, and the PC need not wake a second
+// time just to show it.
 constexpr int64_t kEarlyShowDots = kDotClockHz / 1000;   // a millisecond
 
-static void ShowFramesPassed(int64_t waitEnd, bool wakeEnds) {
-    const int64_t now = ClockDots();
-    int64_t last = now / gDotsPerFrame;
+// Shows the frames begun by `by`, and the next when it begins within the early time and
+// no later than `waitEnd`.
+static void ShowFramesBegun(int64_t by, int64_t waitEnd, bool wakeEnds) {
+    int64_t last = by / gDotsPerFrame;
     const int64_t next = ClockFrameStart(last + 1);
-    if (!wakeEnds && next <= waitEnd && next - now <= kEarlyShowDots) ++last;
+    if (!wakeEnds && next <= waitEnd && next - by <= kEarlyShowDots) ++last;
     while (gShownFrame < last) ShowFrame(gShownFrame + 1);
 }
 
@@ -122,15 +129,16 @@ static bool SleepStep(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
     return wakeEnds && gWakes != seenWakes;
 }
 
+// Frames begun while the program ran are shown first; then, after each sleep, those
+// begun by the time waited for.
 static void RealWaitUntil(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
-    for (;;) {
+    MachineHaltIfRequested();
+    ShowFramesBegun(ClockDots(), dots, wakeEnds);
+    while (ClockDots() < dots) {
+        const bool woken = SleepStep(dots, wakeEnds, seenWakes);
         MachineHaltIfRequested();
-        ShowFramesPassed(dots, wakeEnds);
-        if (ClockDots() >= dots) return;
-        if (SleepStep(dots, wakeEnds, seenWakes)) {
-            ShowFramesPassed(dots, wakeEnds);
-            return;
-        }
+        ShowFramesBegun(std::min(ClockDots(), dots), dots, wakeEnds);
+        if (woken) return;
     }
 }
 

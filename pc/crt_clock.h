@@ -7,7 +7,9 @@
 // image shown during frame F is memory and DAC as they stand at F*T (frame 0: power-on).
 // Port 3DAh reports the retraces (pc/input_status.h).
 //
-// Virtual time (headless) moves only in waits. Real time follows the host's clock.
+// Virtual time (headless) moves only in waits. Real time follows the host's clock,
+// and a wait ends, for the program, at the time it waited for, however late its
+// thread woke, so the frames show what they show in virtual time (crt_clock.cpp).
 #pragma once
 #include <cstdint>
 

@@ -13,7 +13,9 @@ struct ShownFrame {
 
 // On the PC's thread, at the start of every frame, in frame order. In real time a
 // frame may come up to a millisecond early, when the PC waits past its start and so
-// nothing can change before it.
+// nothing can change before it; and late, when the PC's thread woke late from a wait
+// that ended before the frame began: the frame then comes once the PC has done what it
+// did at that wait's end, as it would in virtual time.
 void HostShowFrame(const ShownFrame& frame);
 
 // On the PC's thread, for every interrupt 10h AX=1012h, before it takes effect. A host

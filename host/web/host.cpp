@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 #include "host/text_screen.h"
 #include "host/web/script.h"
-#include "host/web/wake.h"
 #include "pc/console.h"
 #include "pc/crt_clock.h"
 #include "pc/host_link.h"
@@ -23,7 +22,7 @@ void HostShowFrame(const ShownFrame& frame) { KeepFrame(Recent, frame); }
 void HostDacLoaded(int, int, const uint8_t*) {}
 
 bool HostIdleUntil(int64_t dots) {
-    page_idle(PageInstantOf(PageWakeTime(dots)));
+    page_idle(PageInstantOf(dots));
     return true;
 }
 

@@ -143,15 +143,14 @@ def run_test(page_folder, capture, scratch):
     check(number - key_frame < PAGE_FRAMES, 'the frame compared (%d) is one of page 0' % number)
     with open(dump, 'rb') as f:
         check(memory == f.read(), "frame %d's frame buffer is the headless host's, byte for byte" % number)
-    # The page wakes the PC at the frame start after each retrace (host/web/wake.h), so
-    # its colours follow the headless host's by a frame; by two when the PC's work in
-    # real time ran past a frame start that virtual time never reaches (the screen's
-    # preparation after F4, late in a frame).
+    # The page's colours are the headless host's of the same frame, or of the frame before
+    # when the PC's work in real time ran past a retrace that virtual time never reaches
+    # (the screen's preparation after F4, late in a frame).
     if repeated == 0:
-        behind = reference_frame_dacs(capture, key_frame, [number - 1, number - 2], scratch)
+        behind = reference_frame_dacs(capture, key_frame, [number, number - 1], scratch)
         lag = [number - frame for frame, reference in behind.items() if reference == dac]
-        check(lag != [], "frame %d's colours are the headless host's of a frame before (%s)"
-              % (number, 'frame %d' % (number - lag[0]) if lag else 'none of frames %d, %d' % (number - 1, number - 2)))
+        check(lag != [], "frame %d's colours are the headless host's of that frame or the one before (%s)"
+              % (number, 'frame %d' % (number - lag[0]) if lag else 'neither'))
     else:
         print("note    the page slept through %d retrace(s): its colours are not compared" % repeated)
 

@@ -1,0 +1,97 @@
+// The CRT clock in real time with a PC whose thread wakes late from its waits: each
+// frame must still show what it shows in virtual time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+#include "pc/bios_video.h"
+#include "pc/crt_clock.h"
+#include "pc/machine.h"
+#include "tests/late_host/host.h"
+#include "tests/pc_calls.h"
+
+namespace {
+
+using std::chrono::microseconds;
+
+constexpr int kMarkedRetraces = 40;
+constexpr int kAttempts = 5;
+constexpr uint8_t kSixBits = 63;
+
+// The retrace a read that has just returned reported: the last one begun (so long as
+// the thread was not held up past the next one).
+int64_t RetraceJustSeen() { return (ClockDots() + kRetraceDots) / ClockDotsPerFrame() - 1; }
+
+// The show's pacing: at each retrace, colour 1 is set to the number of the frame whose
+// retrace it is (in six bits). The retraces seen are kept, to tell a machine that held
+// the thread up for a whole frame from a fault of the clock.
+std::vector<int64_t> Seen;
+int MarkEachRetrace(int, const char* const*) {
+    SetMode(kModeGraphics256);
+    Seen.clear();
+    for (int i = 0; i < kMarkedRetraces; ++i) {
+        WaitRetrace();
+        Seen.push_back(RetraceJustSeen());
+        const auto mark = uint8_t(Seen.back() & kSixBits);
+        const uint8_t rgb[3] = {mark, mark, mark};
+        LoadDac(1, 1, rgb);
+    }
+    ClockWaitUntil(ClockFrameStart(ClockFrame() + 1));   // shows the last colour
+    return 0;
+}
+
+bool EveryRetraceSeen() {
+    for (size_t i = 1; i < Seen.size(); ++i) {
+        if (Seen[i] != Seen[i - 1] + 1) return false;
+    }
+    return !Seen.empty();
+}
+
+// As virtual time has it, frame F + 1 shows the colour set in the retrace of frame F.
+// Returns the first few frames that differ, or "" when none does.
+std::string FramesAgainstTheirRetraces() {
+    constexpr int kTold = 4;
+    std::string wrong;
+    int count = 0;
+    const std::vector<FrameImage>& frames = LateHostFrames();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const FrameImage& frame = frames[i];
+        const int expected = int((frame.number - 1) & kSixBits);
+        const bool inTurn = i == 0 || frame.number == frames[i - 1].number + 1;
+        const bool marked = frame.number > Seen.front() && frame.number <= Seen.back() + 1;
+        if (inTurn && (!marked || frame.dac[3] == expected)) continue;
+        if (++count > kTold) continue;
+        wrong +=
+            " frame " + std::to_string(frame.number) +
+            (inTurn ? " shows " + std::to_string(frame.dac[3]) + ", not " + std::to_string(expected) : " out of turn") +
+            ";";
+    }
+    return count > kTold ? wrong + " " + std::to_string(count) + " in all" : wrong;
+}
+
+// A thread that wakes now in time, now 300 us late (past the 64 us retrace, into the
+// next frame), as on a busy machine: frames must neither repeat a colour nor skip one.
+TEST(CrtClockLateWake, EachFrameShowsTheColoursOfTheRetraceBeforeIt) {
+    const std::vector<std::vector<microseconds>> patterns = {
+        {microseconds(0), microseconds(300)},   // now in time, now late
+        {microseconds(300)},                    // always late
+        {microseconds(0), microseconds(0), microseconds(2000)},
+    };
+    for (const auto& lateness : patterns) {
+        std::string wrong;
+        bool measured = false;
+        for (int attempt = 0; attempt < kAttempts && !measured; ++attempt) {
+            StartLateHost(lateness);
+            MachineReset(MachineSettings{.realTime = true});
+            ASSERT_EQ(MarkEachRetrace(0, nullptr), 0);
+            measured = EveryRetraceSeen();   // else the machine held the thread up: again
+            wrong = FramesAgainstTheirRetraces();
+        }
+        if (!measured) GTEST_SKIP() << "the thread was held up past a whole frame in every attempt";
+        EXPECT_EQ(wrong, "") << "lateness pattern of " << lateness.size() << ", first " << lateness.front().count()
+                             << " us";
+    }
+}
+
+}   // namespace
