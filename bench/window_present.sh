@@ -10,7 +10,10 @@
 #   PROGRAM  defaults to ./kretox-intro; it runs in its own folder, where kre.rsc is,
 #            and kx_present_watch is taken from bench/ beside it
 #   LOAD     this many busy processes run beside it (default 0)
-# Environment: KRETOX_PACING and KRETOX_SCALE are passed on; MENU_SECONDS (10).
+# Environment: KRETOX_PACING and KRETOX_SCALE are passed on; MENU_SECONDS (10);
+#   LOGS=DIR keeps each run's log as DIR/runN.watch and, for a program that keeps a frame
+#   timeline (kx_intro_timeline), the timeline as DIR/runN.timeline (bench/frame_chain.py
+#   reads both).
 set -uo pipefail
 program=$(realpath "${1:-./kretox-intro}")
 seconds=${2:-60}
@@ -63,7 +66,8 @@ status_of() {   # PID FIELD
 # One run: the log of kx_present_watch, and "cpu-menu cpu-show peak-kB threads" in $work/figures.
 run_once() {
     local log=$1 watcher pid window
-    (cd "$(dirname "$program")" && exec "$watch" "KRETOX Intro" "$program" >"$log" 2>"$work/err") &
+    (cd "$(dirname "$program")" && KX_TIMELINE="$log.timeline" exec "$watch" "KRETOX Intro" "$program" \
+        >"$log" 2>"$work/err") &
     watcher=$!
     wait_for "$log" menu || { echo "the menu did not appear: $(cat "$work/err")" >&2; return 1; }
     pid=$(awk '$1 == "pid" { print $2 }' "$log")
@@ -116,6 +120,11 @@ printf "%-5s %-14s %-23s %-8s %-7s %-7s %-8s %-9s %s\n" run "frames lost" "mean 
 for r in $(seq "$runs"); do
     if run_once "$work/log$r"; then
         printf "%-5s %s\n" "$r" "$(summarise "$work/log$r" $(cat "$work/figures"))"
+    fi
+    if [ -n "${LOGS:-}" ]; then
+        mkdir -p "$LOGS"
+        cp "$work/log$r" "$LOGS/run$r.watch"
+        [ -f "$work/log$r.timeline" ] && cp "$work/log$r.timeline" "$LOGS/run$r.timeline"
     fi
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

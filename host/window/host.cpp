@@ -19,6 +19,7 @@
 #include "host/window/mailbox.h"
 #include "host/window/screen.h"
 #include "host/window/snapshot.h"
+#include "host/window/timeline.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
@@ -137,6 +138,7 @@ void ShowNextFrame() {
     const int64_t wanted = std::max(ShownNumber + 1, ClockFrame());
     const auto deadline = FrameInstant(wanted + 1);
     if (!MailboxTake(wanted, deadline, Newest)) return;
+    NoteFrameMoment(FrameMoment::Taken, Newest.number);
     FrameSeen = true;
     ShownNumber = Newest.number;
     ScreenShow(Newest);
@@ -195,7 +197,10 @@ void RunLoopOnce() {
 
 }   // namespace
 
-void HostShowFrame(const ShownFrame& frame) { MailboxPost(frame); }
+void HostShowFrame(const ShownFrame& frame) {
+    NoteFramePosted(frame);
+    MailboxPost(frame);
+}
 
 void HostDacLoaded(int, int, const uint8_t*) {}
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include "host/window/scaler.h"
+#include "host/window/timeline.h"
 #include "pc/bios_video.h"
 
 namespace {
@@ -217,9 +218,11 @@ void DrawOnSurface(bool whole) {
             DrawPicture(SomethingDrawn ? TextPicture(target.layout) : PackedPicture{}, target, ChosenScaling, whole);
     }
     SDL_UnlockSurface(surface);
+    NoteFrameMoment(FrameMoment::Drawn, Drawn.number);
     std::vector<SDL_Rect> rects;
     for (const RowSpan& span : spans) rects.push_back(SDL_Rect{0, span.y, surface->w, span.height});
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(Window, rects.data(), int(rects.size()));
+    NoteFrameMoment(FrameMoment::Sent, Drawn.number);
 }
 
 // Sharp bilinear on a renderer: the picture enlarged by the largest whole factor that
@@ -255,7 +258,9 @@ void DrawWithRenderer() {
         SDL_Texture* picture = ChosenScaling == Scaling::SharpBilinear ? PrescaledPicture(area) : nullptr;
         SDL_RenderCopy(Renderer, picture ? picture : ShownTexture, nullptr, &place);
     }
+    NoteFrameMoment(FrameMoment::Drawn, Drawn.number);
     SDL_RenderPresent(Renderer);
+    NoteFrameMoment(FrameMoment::Sent, Drawn.number);
 }
 
 }   // namespace
