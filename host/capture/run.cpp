@@ -343,7 +343,7 @@ bool FinishVideo(Session& session, std::string& error) {
     std::string finished = session.picturesPath;
     const bool withSound = session.videoSoundStream.headerWritten;
     if (withSound) {
-        const uint64_t total = uint64_t(SamplesAt((session.lastFrame + 1) * kDotsPerFrame, session.soundRate));
+        const uint64_t total = uint64_t(SamplesAt(ClockFrameStart(session.lastFrame + 1), session.soundRate));
         if (!WavFinish(session.videoSoundStream, total, kSilentWavRate, error)) return false;
         if (video.temporary.empty() && !ClaimScratch(session.files, video, "video", finished, error)) return false;
         if (!video.temporary.empty()) finished = video.temporary;

@@ -74,7 +74,7 @@ uint32_t MemoryCrc(const ShownFrame& frame) {
 // it (the credit line after the show, say), unless that frame is past the limit.
 void ShowClosingFrame() {
     const int64_t next = ClockFrame() + 1;
-    if (next < Run->frameLimit) ClockWaitUntil(next * kDotsPerFrame);
+    if (next < Run->frameLimit) ClockWaitUntil(ClockFrameStart(next));
 }
 
 std::vector<const char*> ArgumentVector(const std::vector<std::string>& args) {

@@ -38,7 +38,7 @@ int64_t KeyFrame = -1;          // the CRT frame in which the last key reached t
 // The CRT frame running at `instant` of the page's clock.
 int64_t FrameAt(double instant) {
     const int64_t dots = PcDotsAt(instant);
-    return dots < 0 ? 0 : dots / kDotsPerFrame;
+    return dots < 0 ? 0 : dots / ClockDotsPerFrame();
 }
 
 // The code page 437 bytes of a row of the text screen in the picture on the canvas.

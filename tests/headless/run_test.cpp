@@ -238,6 +238,33 @@ TEST(HeadlessRun, AProgramEndingJustBeforeTheLimitIsNoError) {
     EXPECT_EQ(record.frames.back().number, 3);
 }
 
+// Leaves "bye" on the text screen during frame 3 and ends.
+int ByeRoutine(int, const char* const*) {
+    ConsoleStart();
+    ConsoleClear();
+    ClockWaitUntil(ClockFrameStart(3));
+    ConsoleWrite("bye");
+    return 0;
+}
+
+// The closing frame is the next frame start of the machine's own clock, whatever the
+// length of its frames: exactly one frame more, holding what the program left.
+TEST(HeadlessRun, TheClosingFrameIsTheNextOneOfTheMachinesOwnFrameLength) {
+    for (const int64_t dotsPerFrame : {kDotsPerFrame, 2 * kDotsPerFrame, kDotsPerFrame / 2, kDotsPerFrame + 1}) {
+        HeadlessRun run;
+        run.machine.dotsPerFrame = dotsPerFrame;
+        run.keepFrames = {-1};
+        const RunRecord record = RunHeadless(run, ByeRoutine);
+        ASSERT_FALSE(record.images.empty()) << dotsPerFrame;
+        std::vector<int64_t> shown;
+        for (const FrameRecord& frame : record.frames) shown.push_back(frame.number);
+        EXPECT_EQ(shown, (std::vector<int64_t>{0, 1, 2, 3, 4})) << "frames of " << dotsPerFrame << " dots";
+        const FrameImage& last = record.images.back();
+        const std::string row(reinterpret_cast<const char*>(last.memory.data()), 6);
+        EXPECT_EQ(row, std::string("b\ay\ae\a", 6)) << "frames of " << dotsPerFrame << " dots";
+    }
+}
+
 int ThrowingRoutine(int, const char* const*) {
     SetMode(kModeGraphics256);
     WaitRetrace();
