@@ -1,6 +1,7 @@
 #include "host/cp437.h"
 
 #include <array>
+#include "host/cp437_testing.h"
 
 namespace {
 

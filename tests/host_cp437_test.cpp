@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include "host/cp437.h"
+#include "host/cp437_testing.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <variant>
+#include "host/capture/options_testing.h"
 #include "pc/crt_clock.h"
 
 namespace {

@@ -38,8 +38,5 @@ constexpr int64_t kLatestKeyFrame = 1009243;
 // --version ends the reading: what follows it is not looked at.
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error);
 
-// The frame the ending key arrives at for --seconds S, S in 0..kLatestSeconds.
-int64_t FrameOfSeconds(double seconds);
-
 // The text --help prints.
 std::string CaptureUsage();

@@ -1,6 +1,8 @@
 // Pictures of shown frames at the sizes of the --aspect rule.
 #include "host/capture/pictures.h"
 
+#include "host/capture/pictures_testing.h"
+
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect) {
     RgbImage picture = RenderFrame(frame);
     return aspect == Aspect::FourByThree ? ScaleTo4By3(picture) : picture;

@@ -14,6 +14,3 @@ RgbImage StillPicture(const FrameImage& frame, Aspect aspect);
 RgbImage VideoPicture(const FrameImage& frame, Aspect aspect);
 // The sizes of the pictures sent and of the video, for an aspect.
 VideoSizes VideoSizesFor(Aspect aspect);
-
-// Half the width and height, each pixel the mean of four.
-RgbImage HalveImage(const RgbImage& source);

@@ -1,4 +1,4 @@
-// The trace: the shown frames and the DAC loads merged by frame, then the exit code.
+// The trace's lines: a head, the shown frames and the DAC loads, and the exit code.
 #include "host/capture/trace.h"
 
 #include <cinttypes>
@@ -31,21 +31,3 @@ void AppendTraceLoad(std::string& out, const DacLoad& load) {
 }
 
 void AppendTraceExit(std::string& out, int exitCode) { out += "exit " + std::to_string(exitCode) + "\n"; }
-
-std::string TraceText(const RunRecord& record) {
-    std::string out;
-    AppendTraceHead(out);
-    size_t frame = 0, load = 0;
-    // A frame's line comes before the loads made while it is shown.
-    while (frame < record.frames.size() || load < record.loads.size()) {
-        bool frameFirst = load == record.loads.size() ||
-                          (frame < record.frames.size() && record.frames[frame].number <= record.loads[load].frame);
-        if (frameFirst) {
-            AppendTraceFrame(out, record.frames[frame++]);
-        } else {
-            AppendTraceLoad(out, record.loads[load++]);
-        }
-    }
-    AppendTraceExit(out, record.exitCode);
-    return out;
-}

@@ -3,8 +3,7 @@
 //   frame F MODE CRC          a displayed frame: mode 13 or 03, CRC-32 of its memory
 //   load F FIRST COUNT HEX    a DAC block load during frame F, after "frame F"
 //   exit CODE
-// A capture writes the lines as the events happen (which is their order); TraceText
-// makes the whole text of a run's record.
+// A capture writes the lines as the events happen, which is their order.
 #pragma once
 #include <string>
 #include "host/headless_run.h"
@@ -13,5 +12,3 @@ void AppendTraceHead(std::string& out);
 void AppendTraceFrame(std::string& out, const FrameRecord& frame);
 void AppendTraceLoad(std::string& out, const DacLoad& load);
 void AppendTraceExit(std::string& out, int exitCode);
-
-std::string TraceText(const RunRecord& record);

@@ -51,6 +51,13 @@ std::vector<uint8_t> HeaderWithSizes(uint32_t rate, uint32_t riffBytes, uint32_t
     return out;
 }
 
+// The header of a file of `samples` samples at `rate`.
+std::vector<uint8_t> WavHeader(uint32_t rate, uint64_t samples) {
+    const uint64_t dataBytes = samples * kBytesPerSample;
+    if (dataBytes + kWavHeaderBytes - 8 > kUnknownSize) return HeaderWithSizes(rate, kUnknownSize, kUnknownSize);
+    return HeaderWithSizes(rate, uint32_t(kWavHeaderBytes - 8 + dataBytes), uint32_t(dataBytes));
+}
+
 bool WriteHeaderOnce(WavStream& wav, uint32_t rate, std::string& error) {
     if (wav.headerWritten) return true;
     wav.rate = rate;
@@ -74,12 +81,6 @@ bool Cut(WavStream& wav, uint64_t total, std::string& error) {
 }
 
 }   // namespace
-
-std::vector<uint8_t> WavHeader(uint32_t rate, uint64_t samples) {
-    const uint64_t dataBytes = samples * kBytesPerSample;
-    if (dataBytes + kWavHeaderBytes - 8 > kUnknownSize) return HeaderWithSizes(rate, kUnknownSize, kUnknownSize);
-    return HeaderWithSizes(rate, uint32_t(kWavHeaderBytes - 8 + dataBytes), uint32_t(dataBytes));
-}
 
 bool WavAddSamples(WavStream& wav, uint32_t rate, const int16_t* samples, size_t count, std::string& error) {
     if (!WriteHeaderOnce(wav, rate, error)) return false;

@@ -10,9 +10,6 @@
 
 constexpr size_t kWavHeaderBytes = 44;
 
-// The header of a file of `samples` samples at `rate`.
-std::vector<uint8_t> WavHeader(uint32_t rate, uint64_t samples);
-
 struct WavStream {
     OutputStream stream;
     uint32_t rate = 0;      // the line's, from the first samples on

@@ -15,6 +15,11 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 
 RecentFrames Recent;   // what HostShowFrame kept
 
+// The instant of the page's clock at which the PC's time reads `dots`.
+double PageInstantOf(int64_t dots) {
+    return emscripten_get_now() + double(dots - ClockDots()) * kMillisecondsPerSecond / double(kDotClockHz);
+}
+
 }  // namespace
 
 void HostShowFrame(const ShownFrame& frame) { KeepFrame(Recent, frame); }
@@ -31,10 +36,6 @@ const RecentFrames& PageRecentFrames() { return Recent; }
 int64_t PcDotsAt(double instant) {
     const double sinceMs = emscripten_get_now() - instant;
     return ClockDots() - int64_t(sinceMs * double(kDotClockHz) / kMillisecondsPerSecond);
-}
-
-double PageInstantOf(int64_t dots) {
-    return emscripten_get_now() + double(dots - ClockDots()) * kMillisecondsPerSecond / double(kDotClockHz);
 }
 
 void StartPageRun() {

@@ -22,9 +22,8 @@ int EndPageRun(int exitCode);
 const RecentFrames& PageRecentFrames();
 
 // The PC's time in dots at an instant of the page's clock (performance.now()
-// milliseconds, which the PC's steady clock reads too), and the other way round.
+// milliseconds, which the PC's steady clock reads too).
 int64_t PcDotsAt(double instant);
-double PageInstantOf(int64_t dots);
 
 // Runs `program` with the page's arguments. The program is a template argument, not a
 // pointer, so that it is called directly: suspending the program in the PC's waits

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 #include "host/png_file.h"
+#include "host/window/snapshot_testing.h"
 #include "host/write_all.h"
 #include "pc/outside_names.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "host/capture/options.h"
+#include "host/capture/options_testing.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/capture/pictures.h"
+#include "host/capture/pictures_testing.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 

@@ -1,5 +1,5 @@
-// The trace: frames and DAC loads merged in time order, and what a small routine's
-// run writes, line by line.
+// The trace: the form of each line, and what a small routine's run writes, line by
+// line, in time order.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -30,24 +30,27 @@ std::string Hex(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-TEST(CaptureTrace, LoadsFollowTheFrameTheyAreMadeIn) {
-    RunRecord record;
-    record.exitCode = 1;
-    record.frames = {{0, 0x03, 0x0000abcd}, {1, 0x13, 0xffffffff}, {2, 0x13, 0x12345678}};
-    record.loads = {{0, 0, 1, {0x00, 0x3f, 0x0a}},
-                    {0, 255, 1, {1, 2, 3}},
-                    {2, 7, 2, {0x10, 0x20, 0x30, 0x3f, 0x3e, 0x3d}},
-                    {3, 1, 0, {}}};
-    EXPECT_EQ(TraceText(record),
+TEST(CaptureTrace, EachEventHasItsLinesForm) {
+    std::string text;
+    AppendTraceHead(text);
+    AppendTraceFrame(text, {0, 0x03, 0x0000abcd});
+    AppendTraceLoad(text, {0, 0, 1, {0x00, 0x3f, 0x0a}});
+    AppendTraceLoad(text, {0, 255, 1, {1, 2, 3}});
+    AppendTraceFrame(text, {1, 0x13, 0xffffffff});
+    AppendTraceFrame(text, {1009243, 0x07, 0x12345678});
+    AppendTraceLoad(text, {1009243, 7, 2, {0x10, 0x20, 0x30, 0x3f, 0x3e, 0x3d}});
+    AppendTraceLoad(text, {3, 1, 0, {}});
+    AppendTraceExit(text, 130);
+    EXPECT_EQ(text,
               "kretox-trace 1\n"
               "frame 0 03 0000abcd\n"
               "load 0 0 1 003f0a\n"
               "load 0 255 1 010203\n"
               "frame 1 13 ffffffff\n"
-              "frame 2 13 12345678\n"
-              "load 2 7 2 1020303f3e3d\n"
+              "frame 1009243 07 12345678\n"
+              "load 1009243 7 2 1020303f3e3d\n"
               "load 3 1 0 \n"
-              "exit 1\n");
+              "exit 130\n");
 }
 
 TEST(CaptureTrace, ARoutinesRunIsRecordedFrameByFrame) {

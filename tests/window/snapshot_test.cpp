@@ -1,9 +1,9 @@
 // The numbered names of Ctrl+F5 pictures, claimed by making the file.
-#include "host/window/snapshot.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
 #include <fstream>
+#include "host/window/snapshot_testing.h"
 #include "tests/scratch_files.h"
 
 namespace {
