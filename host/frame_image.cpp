@@ -27,6 +27,11 @@ bool TextCursorLit(const FrameImage& frame) {
     return IsText(frame.mode) && (frame.number / kCursorHalfPeriodFrames) % 2 == 0;
 }
 
+int64_t NextDifferentFrame(const ShownFrame& frame) {
+    if (!IsText(frame.mode)) return INT64_MAX;
+    return (frame.number / kCursorHalfPeriodFrames + 1) * kCursorHalfPeriodFrames;
+}
+
 bool SamePicture(const FrameImage& a, const FrameImage& b) {
     if (a.mode != b.mode || a.memory != b.memory || a.dac != b.dac) return false;
     if (!IsText(a.mode)) return true;

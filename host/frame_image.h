@@ -26,6 +26,11 @@ void CopyShownFrame(const ShownFrame& frame, FrameImage& out);
 // off, from frame 0 on. Never in mode 13h.
 bool TextCursorLit(const FrameImage& frame);
 
+// The first frame after `frame` that looks different while memory, DAC and cursor stay
+// as they are in it: the text cursor's next blink; in mode 13h none, INT64_MAX. For a
+// host's HostNextFrameNeeded.
+int64_t NextDifferentFrame(const ShownFrame& frame);
+
 // Whether the two frames make the same picture: the same mode, memory and palette, and
 // in text modes the cursor at the same place and in the same blink phase. Hosts use it
 // to skip drawing or encoding a picture they already have.

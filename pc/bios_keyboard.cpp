@@ -113,8 +113,8 @@ static Key WaitForKey() {
         KeyOutlook outlook = LookForKey(true);
         if (outlook.ready) return outlook.key;
         if (gRealTime) {
-            // Woken by a push; a scheduled key arrives with a frame start, which ends the wait too.
-            ClockWaitForWake(wakes, ClockFrameStart(ClockFrame() + 1));
+            // Woken by a push, or at the time of a scheduled key.
+            ClockWaitForWake(wakes, outlook.scheduled ? outlook.nextDots : kClockNever);
         } else if (outlook.scheduled) {
             ClockWaitUntil(outlook.nextDots);
         } else {

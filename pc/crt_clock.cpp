@@ -53,16 +53,20 @@ static const uint8_t* ShownMemory(uint8_t mode) {
     return MemoryAt(mode == kModeMonoText ? kMonoSegment : kColorTextSegment, 0);
 }
 
-static void ShowFrame(int64_t frame) {
+// The image of the given frame: memory and DAC as they stand now.
+static ShownFrame ImageNow(int64_t frame) {
     uint8_t mode = VideoModeShown();
-    ShownFrame shown{frame,
-                     mode,
-                     ShownMemory(mode),
-                     DacTable(),
-                     PeekByte(kBiosDataSegment, kBiosCursorRow),
-                     PeekByte(kBiosDataSegment, kBiosCursorColumn)};
+    return ShownFrame{frame,
+                      mode,
+                      ShownMemory(mode),
+                      DacTable(),
+                      PeekByte(kBiosDataSegment, kBiosCursorRow),
+                      PeekByte(kBiosDataSegment, kBiosCursorColumn)};
+}
+
+static void ShowFrame(int64_t frame) {
     gShownFrame = frame;
-    HostShowFrame(shown);
+    HostShowFrame(ImageNow(frame));
 }
 
 void ClockPowerOn(bool realTime, int64_t dotsPerFrame) {
@@ -118,10 +122,22 @@ static void ShowFramesBegun(int64_t by, int64_t waitEnd, bool wakeEnds) {
     while (gShownFrame < last) ShowFrame(gShownFrame + 1);
 }
 
-// Sleeps until the target or the next frame start, whichever is sooner; a wake-up
-// past `seenWakes` ends it early when `wakeEnds`.
-static bool SleepStep(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
-    int64_t until = std::min(dots, ClockFrameStart(gShownFrame + 1));
+// A frame shown during a wait holds what the program left, and nothing changes until
+// the wait ends: the wait sleeps through the starts of the frames after it that look
+// the same to the host, and shows them when it wakes. This many at the most, so that
+// a wait for a wake alone (kClockNever) still looks at the time now and then.
+constexpr int64_t kMostFramesSlept = 70;
+
+// The frame the wait wakes for next: the one after the last shown, or, when that one was
+// shown during this wait, the first the host needs to see.
+static int64_t NextFrameToWake(bool shownInWait) {
+    const int64_t next = gShownFrame + 1;
+    if (!shownInWait) return next;
+    return std::clamp(HostNextFrameNeeded(ImageNow(gShownFrame)), next, gShownFrame + kMostFramesSlept);
+}
+
+// Sleeps until `until`; a wake-up past `seenWakes` ends it early when `wakeEnds`.
+static bool SleepStep(int64_t until, bool wakeEnds, uint64_t seenWakes) {
     if (HostIdleUntil(until)) return wakeEnds && ClockWakes() != seenWakes;
     std::unique_lock lock(gWakeMutex);
     auto woken = [&] { return MachineHaltRequested() || (wakeEnds && gWakes != seenWakes); };
@@ -133,9 +149,11 @@ static bool SleepStep(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
 // begun by the time waited for.
 static void RealWaitUntil(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
     MachineHaltIfRequested();
+    const int64_t shownBefore = gShownFrame;
     ShowFramesBegun(ClockDots(), dots, wakeEnds);
     while (ClockDots() < dots) {
-        const bool woken = SleepStep(dots, wakeEnds, seenWakes);
+        const int64_t wakeFor = ClockFrameStart(NextFrameToWake(gShownFrame > shownBefore));
+        const bool woken = SleepStep(std::min(dots, wakeFor), wakeEnds, seenWakes);
         MachineHaltIfRequested();
         ShowFramesBegun(std::min(ClockDots(), dots), dots, wakeEnds);
         if (woken) return;

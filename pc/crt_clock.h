@@ -19,6 +19,7 @@ constexpr int64_t kLinesPerFrame = 449;
 constexpr int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
 constexpr int64_t kRetraceDots = 2 * kDotsPerLine;
 constexpr double kFrameHz = double(kDotClockHz) / double(kDotsPerFrame);   // 70.086...
+constexpr int64_t kClockNever = INT64_MAX;
 
 int64_t ClockDotsPerFrame();   // T, as set at power-on
 int64_t ClockFrameStart(int64_t frame);
@@ -34,7 +35,8 @@ void ClockWaitUntil(int64_t dots);
 
 // Inside the PC. A wait for an event from another thread (a key push, a halt request)
 // ends when ClockWake is called after the count ClockWakes returned was read, or at
-// the given time, whichever comes first; in virtual time it is ClockWaitUntil.
+// the given time, whichever comes first; in virtual time it is ClockWaitUntil. In real
+// time the time may be kClockNever: the wait ends on a wake alone.
 void ClockWake();
 uint64_t ClockWakes();
 void ClockWaitForWake(uint64_t seenWakes, int64_t dots);

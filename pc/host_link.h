@@ -23,6 +23,14 @@ void HostShowFrame(const ShownFrame& frame);
 // shows from the next one on. (In virtual time that is the frame running now.)
 void HostDacLoaded(int first, int count, const uint8_t* rgb);
 
+// Real time, on the PC's thread, while the PC waits and so nothing it shows changes:
+// the first frame after `shown`, just shown, that looks different to the host (the
+// text cursor's next blink, say) and so must be shown when it begins. The PC sleeps
+// through the starts of the frames before it, and shows them, in order, when it wakes
+// for that one, for a key or for a halt. A host that wants every frame at its start
+// returns shown.number + 1.
+int64_t HostNextFrameNeeded(const ShownFrame& shown);
+
 // Real time, on the PC's thread, when the PC has nothing to do before `dots` unless a
 // key or a halt request wakes it (ClockWake). A host that shares its one thread with
 // the PC (the web page, whose browser must get its thread back) does its own work here

@@ -119,7 +119,8 @@ void HostDacLoaded(int first, int count, const uint8_t* rgb) {
     }
 }
 
-// Virtual time never sleeps.
+// Virtual time never sleeps, and shows every frame as it begins.
+int64_t HostNextFrameNeeded(const ShownFrame& shown) { return shown.number + 1; }
 bool HostIdleUntil(int64_t) { return false; }
 
 RunRecord RunHeadless(const HeadlessRun& run, ProgramEntry program) {

@@ -26,6 +26,10 @@ void HostShowFrame(const ShownFrame& frame) { KeepFrame(Recent, frame); }
 
 void HostDacLoaded(int, int, const uint8_t*) {}
 
+// An animation frame shows the newest frame kept by its instant; one that looks the same
+// serves as well as the frame itself.
+int64_t HostNextFrameNeeded(const ShownFrame& shown) { return NextDifferentFrame(shown); }
+
 bool HostIdleUntil(int64_t dots) {
     page_idle(PageInstantOf(dots));
     return true;

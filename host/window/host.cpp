@@ -41,6 +41,9 @@ constexpr Uint32 kIgnoredCloseMs = 1000;   // a close the show has not answered 
 // a call the PC cannot end; the process then ends without it.
 constexpr Uint32 kUnansweredHaltMs = 2000;
 constexpr Uint32 kWaitStepMs = 10;
+// With the window system's events to wake it, the window sleeps until a frame comes,
+// but looks at the time this often (an unanswered halt, the sound line).
+constexpr auto kLongestSleep = std::chrono::milliseconds(250);
 
 // ---- shared with the PC's thread
 std::atomic<bool> ProgramEnded{false};
@@ -49,6 +52,7 @@ std::string HaltReason;   // why the PC halted the program, if it did so for a f
 
 // ---- the window's thread
 std::string ProgramName;   // for messages, printable
+int EventSource = -1;      // ScreenEventSource's
 FrameImage Newest;         // the newest frame taken from the mailbox
 bool FrameSeen = false;
 int64_t ShownNumber = -1;     // Newest's number, once FrameSeen
@@ -132,12 +136,14 @@ std::chrono::steady_clock::time_point FrameInstant(int64_t frame) {
 
 // The next frame, or the one running now when the window is behind: a frame whose
 // successor has begun is not worth showing any more. When the PC has yet to post it,
-// the window waits for it until that successor begins, so events are taken at least
-// once a frame.
+// the window waits for it, or for the window system's events; where those cannot wake
+// it, until that successor begins, so that they are taken at least once a frame. (The
+// PC posts only the frames that look different: at a text screen, one a cursor blink.)
 void ShowNextFrame() {
     const int64_t wanted = std::max(ShownNumber + 1, ClockFrame());
-    const auto deadline = FrameInstant(wanted + 1);
-    if (!MailboxTake(wanted, deadline, Newest)) return;
+    const auto deadline =
+        EventSource >= 0 ? std::chrono::steady_clock::now() + kLongestSleep : FrameInstant(wanted + 1);
+    if (!MailboxTake(wanted, deadline, EventSource, Newest)) return;
     NoteFrameMoment(FrameMoment::Taken, Newest.number);
     FrameSeen = true;
     ShownNumber = Newest.number;
@@ -204,6 +210,9 @@ void HostShowFrame(const ShownFrame& frame) {
 
 void HostDacLoaded(int, int, const uint8_t*) {}
 
+// The window draws only pictures that change.
+int64_t HostNextFrameNeeded(const ShownFrame& shown) { return NextDifferentFrame(shown); }
+
 // The PC has a thread of its own, which the clock sleeps.
 bool HostIdleUntil(int64_t) { return false; }
 
@@ -219,6 +228,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
         SDL_Quit();
         return kExitRunFailed;
     }
+    EventSource = ScreenEventSource();
     WatchEndSignals({SIGINT, SIGTERM});
     OnDisplayLoss(EndWithoutDisplay);
     SDL_StartTextInput();

@@ -11,6 +11,7 @@
 // PC's thread: replaces whatever frame is waiting, and wakes a window that waits.
 void MailboxPost(const ShownFrame& frame);
 // Window's thread: waits until a frame numbered `from` or later has come since the last
-// take, or until `deadline`; true with the newest such frame in `out`. `out` keeps its
-// buffers between takes, so taking does not allocate.
-bool MailboxTake(int64_t from, std::chrono::steady_clock::time_point deadline, FrameImage& out);
+// take, until `input` (a file descriptor; -1 for none) has something to read, or until
+// `deadline`; true with the newest such frame in `out`. `out` keeps its buffers between
+// takes, so taking does not allocate.
+bool MailboxTake(int64_t from, std::chrono::steady_clock::time_point deadline, int input, FrameImage& out);

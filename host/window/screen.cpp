@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include "host/window/event_source.h"
 #include "host/window/scaler.h"
 #include "host/window/timeline.h"
 #include "pc/bios_video.h"
@@ -214,8 +215,8 @@ void DrawOnSurface(bool whole) {
     if (SomethingDrawn && !IsText(Drawn.mode)) {
         spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole);
     } else {
-        spans =
-            DrawPicture(SomethingDrawn ? TextPicture(target.layout) : PackedPicture{}, target, ChosenScaling, whole);
+        static const PackedPicture kNothing;   // black, before the first frame
+        spans = DrawPicture(SomethingDrawn ? TextPicture(target.layout) : kNothing, target, ChosenScaling, whole);
     }
     SDL_UnlockSurface(surface);
     NoteFrameMoment(FrameMoment::Drawn, Drawn.number);
@@ -321,5 +322,7 @@ double ScreenRefreshHz() {
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate;
 }
+
+int ScreenEventSource() { return EventSourceOf(Window); }
 
 RgbImage ScreenPicture() { return SomethingDrawn ? RenderFrame(Drawn) : RgbImage{}; }

@@ -22,5 +22,11 @@ void ScreenToggleFullscreen();
 // does not say (a virtual X server).
 double ScreenRefreshHz();
 
+// A file descriptor that has something to read when the window system has events for
+// the window, once SDL has taken those it had (SDL_PollEvent returned 0): the X
+// server's connection. -1 for other video drivers, whose events are then taken at
+// least once a frame.
+int ScreenEventSource();
+
 // The picture on screen now, at the PC's resolution; empty before the first frame.
 RgbImage ScreenPicture();

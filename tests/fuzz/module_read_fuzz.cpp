@@ -15,6 +15,7 @@
 // This program is its own host: it shows nothing.
 void HostShowFrame(const ShownFrame&) {}
 void HostDacLoaded(int, int, const uint8_t*) {}
+int64_t HostNextFrameNeeded(const ShownFrame& shown) { return shown.number + 1; }
 bool HostIdleUntil(int64_t) { return false; }
 
 constexpr int kSamplesPlayed = 4096;

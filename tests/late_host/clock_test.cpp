@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
@@ -82,7 +83,7 @@ TEST(CrtClockLateWake, EachFrameShowsTheColoursOfTheRetraceBeforeIt) {
         std::string wrong;
         bool measured = false;
         for (int attempt = 0; attempt < kAttempts && !measured; ++attempt) {
-            StartLateHost(lateness);
+            StartLateHost(LateHost{.lateness = lateness});
             MachineReset(MachineSettings{.realTime = true});
             ASSERT_EQ(MarkEachRetrace(0, nullptr), 0);
             measured = EveryRetraceSeen();   // else the machine held the thread up: again
@@ -92,6 +93,38 @@ TEST(CrtClockLateWake, EachFrameShowsTheColoursOfTheRetraceBeforeIt) {
         EXPECT_EQ(wrong, "") << "lateness pattern of " << lateness.size() << ", first " << lateness.front().count()
                              << " us";
     }
+}
+
+// At a text screen the host needs a frame only when the cursor blinks (every eighth
+// here): a wait for a key sleeps through the frames between, and shows them, in order,
+// when it wakes for the next blink or for the key.
+TEST(CrtClockSleepsThroughFrames, AKeyWaitWakesForTheFramesTheHostNeedsAndShowsEveryFrame) {
+    constexpr int64_t kBlink = 8;
+    constexpr auto kKeyAfter = std::chrono::milliseconds(400);   // 28 frames
+    StartLateHost(LateHost{.needEvery = kBlink, .clockSleeps = true});
+    MachineReset(MachineSettings{.realTime = true});
+    std::thread typist([&] {
+        std::this_thread::sleep_for(kKeyAfter);
+        KeyPress(kKeyEnter);
+    });
+    const int idlesBefore = LateHostIdles();
+    EXPECT_EQ(WaitKey().ascii, kKeyEnter.ascii);
+    const int sleeps = LateHostIdles() - idlesBefore;
+    const int64_t frameAtKey = ClockFrame();
+    const int64_t shownAtKey = LateHostFrames().back().number;
+    typist.join();
+
+    EXPECT_GE(shownAtKey + 1, frameAtKey) << "the frames begun were shown when the key came";
+    const std::vector<FrameImage>& frames = LateHostFrames();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].number, int64_t(i)) << "every frame, once, in order";
+        const bool needed = frames[i].number % kBlink == 0;
+        if (needed && frames[i].number > 0 && frames[i].number < frameAtKey) {
+            EXPECT_LT(LateHostDotsLate()[i], ClockDotsPerFrame()) << "blink frame " << frames[i].number << " on time";
+        }
+    }
+    // One sleep a blink, and one for the frame after the wait began; a frame each would be 28.
+    EXPECT_LE(sleeps, frameAtKey / kBlink + 2) << frameAtKey << " frames passed";
 }
 
 }   // namespace

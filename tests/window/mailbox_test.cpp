@@ -1,6 +1,7 @@
 // The frame mailbox between the PC's thread and the window's.
 #include "host/window/mailbox.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -23,7 +24,7 @@ struct FilledFrame {
     }
 };
 
-bool TakeNow(int64_t from, FrameImage& out) { return MailboxTake(from, Clock::now(), out); }
+bool TakeNow(int64_t from, FrameImage& out) { return MailboxTake(from, Clock::now(), -1, out); }
 
 void Drain() {
     FrameImage out;
@@ -109,7 +110,7 @@ TEST(WindowMailbox, AFramePostedLateIsStillTakenOnceInOrder) {
         const int64_t running = frameNow.load();
         const int64_t wanted = std::max(shown.load() + 1, running);
         asked.store(wanted);
-        if (MailboxTake(wanted, Clock::now() + kGiveUp, out)) {
+        if (MailboxTake(wanted, Clock::now() + kGiveUp, -1, out)) {
             taken.push_back(out.number);
             shown.store(out.number);
         } else {
@@ -120,6 +121,37 @@ TEST(WindowMailbox, AFramePostedLateIsStillTakenOnceInOrder) {
     std::vector<int64_t> expected;
     for (int n = 0; n < kFrames; ++n) expected.push_back(n);
     EXPECT_EQ(taken, expected);
+}
+
+// A waiting window is woken by a post, and by the window system's events: something to
+// read on the descriptor it gives ends the wait, with no frame. A frame already waiting
+// is taken whatever the descriptor holds.
+TEST(WindowMailbox, APostOrInputToReadEndsTheWait) {
+    Drain();
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    constexpr auto kLongWait = std::chrono::seconds(20);
+    const auto later = [](auto act) {
+        return std::thread([act] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            act();
+        });
+    };
+    FilledFrame f(7, kModeText80, 7);
+    FrameImage out;
+    for (const bool post : {true, false}) {
+        std::thread other =
+            post ? later([&] { MailboxPost(f.frame); }) : later([&] { EXPECT_EQ(write(pipeEnds[1], "k", 1), 1); });
+        const Clock::time_point asked = Clock::now();
+        EXPECT_EQ(MailboxTake(0, asked + kLongWait, pipeEnds[0], out), post);
+        EXPECT_LT(Clock::now() - asked, kLongWait / 2) << (post ? "the post" : "the input") << " did not end the wait";
+        other.join();
+    }
+    MailboxPost(f.frame);
+    ASSERT_TRUE(MailboxTake(0, Clock::now() + kLongWait, pipeEnds[0], out));
+    EXPECT_EQ(out.number, 7);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
 
 }   // namespace
