@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include "driver/intro.h"
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "music/player.h"
 #include "music/player_testing.h"
 #include "pc/bios_keyboard.h"

@@ -13,7 +13,7 @@
 
 #include "driver/music_setup.h"
 #include "effects/text_pages.h"
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "music/player.h"
 #include "music/player_testing.h"
 #include "pc/bios_keyboard.h"

@@ -9,7 +9,7 @@
 
 #include "driver/music_setup.h"
 #include "driver/music_setup_testing.h"
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "music/player.h"
 #include "music/player_testing.h"
 #include "pc/bios_keyboard.h"

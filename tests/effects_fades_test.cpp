@@ -9,7 +9,7 @@
 
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "tests/palette_entries.h"
 
 namespace {

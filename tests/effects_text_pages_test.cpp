@@ -9,7 +9,7 @@
 
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 #include "screen/glyphs.h"

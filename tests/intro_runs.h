@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 #include "driver/intro.h"
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "music/player_testing.h"
 #include "pc/interrupt_flag.h"
 

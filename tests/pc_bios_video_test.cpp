@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "pc/bios_video.h"
 #include "pc/machine.h"
 #include "pc/memory.h"

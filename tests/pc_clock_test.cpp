@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 #include <vector>
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
 #include "pc/input_status.h"

@@ -2,7 +2,8 @@
 """Finds the units of one folder that depend on each other in a loop.
 
 A unit is a file's name without extension (machine.h and machine.cpp are one). Unit A
-depends on unit B when a file of A includes a header of B ("pc/heap.h"), or when A's
+depends on unit B when a file of A includes a header of B by its path from the tree's
+root ("pc/heap.h", "host/window/keys.h") or beside it ("heap.h"), or when A's
 object file uses a symbol that B's object file defines (read with nm from the folder's
 static library). Loops are the strongly connected parts of that graph with more than
 one unit.
@@ -19,22 +20,27 @@ import re
 import subprocess
 import sys
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
 
 def unit_of(path):
     return os.path.splitext(os.path.basename(path))[0]
 
 
 def include_edges(folder, units):
-    prefix = os.path.basename(os.path.normpath(folder)) + "/"
+    prefix = os.path.relpath(os.path.abspath(folder), ROOT) + "/"
     edges = {u: set() for u in units}
     for path in glob.glob(os.path.join(folder, "*.h")) + glob.glob(os.path.join(folder, "*.cpp")):
         with open(path, encoding="utf-8") as source:
             for line in source:
                 match = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
-                # "pc/heap.h", or "heap.h" beside the including file
-                if not match or ("/" in match.group(1) and not match.group(1).startswith(prefix)):
+                if not match:
                     continue
-                target = unit_of(match.group(1))
+                included = match.group(1)
+                # a file of another folder ("pc/heap.h" seen from host/window) is no unit here
+                if "/" in included and os.path.dirname(included) + "/" != prefix:
+                    continue
+                target = unit_of(included)
                 if target in units and target != unit_of(path):
                     edges[unit_of(path)].add(target)
     return edges

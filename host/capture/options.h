@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 
 enum class Aspect : uint8_t { FourByThree, OneByOne };
 

@@ -2,7 +2,7 @@
 // it showed and played written to the files asked for.
 #pragma once
 #include "host/capture/options.h"
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 
 // Returns the program's exit code, or kExitRunFailed after printing one line on
 // standard error (nothing is left under the names asked for). Prints the text screen

@@ -6,7 +6,7 @@
 // A capture writes the lines as the events happen, which is their order.
 #pragma once
 #include <string>
-#include "host/headless_run.h"
+#include "host/headless/run.h"
 
 void AppendTraceHead(std::string& out);
 void AppendTraceFrame(std::string& out, const FrameRecord& frame);

@@ -1,5 +1,6 @@
 // The headless host: frames, palette loads, keys, the frame limit, sound and arguments
 // as a run records them, with small routines in place of the intro.
+#include "host/headless/run.h"
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "host/headless_run.h"
 #include "host/picture.h"
 #include "host/png_file.h"
 #include "pc/bios_keyboard.h"

@@ -1,7 +1,7 @@
 // A headless run: a program on the stand-in PC in virtual time, with keys from a
-// script, and the record of what the PC showed and played. Declared here for the
-// tests, the benchmarks and kretox-capture; defined by the headless host
-// (host/headless/), which a program links for it.
+// script, and the record of what the PC showed and played. The headless room's one
+// way in: kretox-capture, the tests and the benchmarks are built on it, and link the
+// room (run.cpp, which defines the PC's host hooks with it).
 //
 // RunHeadless resets the PC (always in virtual time, whatever machine.realTime says),
 // schedules the keys, runs the program with argv[0] = "kretox-intro" and the given

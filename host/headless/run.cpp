@@ -1,6 +1,6 @@
 // The headless host: the PC in virtual time, keys from a script, and a record of
-// every frame, palette load and sample of the run (host/headless_run.h).
-#include "host/headless_run.h"
+// every frame, palette load and sample of the run (run.h).
+#include "host/headless/run.h"
 
 #include <zlib.h>
 #include <algorithm>
