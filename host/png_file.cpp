@@ -1,16 +1,13 @@
 // PNG files through libpng, its output handed to WriteAll, so that a failed write is
-// told with the system's reason; a file by name is written under a temporary name and
-// renamed into place.
+// told with the system's reason.
 #include "host/png_file.h"
 
 #include <png.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <vector>
-#include "host/temporary_name.h"
 #include "host/write_all.h"
 
 namespace {
@@ -73,9 +70,9 @@ bool WellFormed(const RgbImage& image) {
 
 }   // namespace
 
-bool WritePngTo(int descriptor, const RgbImage& image, std::string& error) {
+bool WritePngTo(int descriptor, const RgbImage& image, std::string& why) {
     if (!WellFormed(image)) {
-        error = "the picture is empty or its size does not match its pixels";
+        why = "the picture is empty or its size does not match its pixels";
         return false;
     }
     PngOutput output;
@@ -88,30 +85,21 @@ bool WritePngTo(int descriptor, const RgbImage& image, std::string& error) {
         written = Encode(png, info, image) && Flush(output);
     }
     png_destroy_write_struct(&png, &info);
-    if (!written) error = output.why.empty() ? "libpng could not start" : output.why;
+    if (!written) why = output.why.empty() ? "libpng could not start" : output.why;
     return written;
 }
 
-bool WritePng(const std::string& path, const RgbImage& image, std::string& error) {
-    const std::string temporary = TemporaryNameFor(path, "partial");
-    const int descriptor = CreateNewFile(temporary);
+bool WritePngFile(const std::string& path, int descriptor, const RgbImage& image, std::string& why) {
+    if (descriptor < 0) descriptor = CreateNewFile(path);
     if (descriptor < 0) {
-        error = path + ": " + std::strerror(errno);
+        why = std::strerror(errno);
         return false;
     }
-    std::string why;
-    bool ok = WritePngTo(descriptor, image, why);
-    if (close(descriptor) != 0 && ok) {
+    bool written = WritePngTo(descriptor, image, why);
+    if (close(descriptor) != 0 && written) {
         why = std::strerror(errno);
-        ok = false;
+        written = false;
     }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) {
-        std::remove(temporary.c_str());
-        error = path + ": " + why;
-    }
-    return ok;
+    if (!written) unlink(path.c_str());
+    return written;
 }

@@ -3,9 +3,10 @@
 #include <string>
 #include "host/picture.h"
 
-// Writes the picture's PNG to an open descriptor (host/write_all.h); false with
-// `error` set to why (the system's reason when a write failed).
-bool WritePngTo(int descriptor, const RgbImage& image, std::string& error);
-// Writes a PNG file; false with `error` set, naming the path, on failure (nothing left
-// under `path`).
-bool WritePng(const std::string& path, const RgbImage& image, std::string& error);
+// Writes the picture's PNG to an open descriptor (host/write_all.h), which stays open;
+// false with `why` set (the system's reason when a write failed).
+bool WritePngTo(int descriptor, const RgbImage& image, std::string& why);
+// Writes the picture's PNG into the file just made at `path` and open as `descriptor`,
+// or, when that is -1, into a file made new there (CreateNewFile), and closes it; false
+// with `why` set to the reason, and the file made for it removed.
+bool WritePngFile(const std::string& path, int descriptor, const RgbImage& image, std::string& why);

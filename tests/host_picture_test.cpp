@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -309,17 +311,13 @@ RgbImage ReadPng(const fs::path& path) {
     return image;
 }
 
-TEST(Picture, APngReadsBackPixelForPixelAndReplacesAnOldFile) {
+TEST(Picture, APngFileReadsBackPixelForPixel) {
     const ScratchFolder scratch("picture_png");
     const fs::path dir = scratch.path();
     const fs::path path = dir / "shot.png";
-    {
-        std::ofstream old(path);
-        old << "an older file";
-    }
     const RgbImage image = Gradient(37, 11);
-    std::string error;
-    ASSERT_TRUE(WritePng(path.string(), image, error)) << error;
+    std::string why;
+    ASSERT_TRUE(WritePngFile(path.string(), -1, image, why)) << why;
     const RgbImage back = ReadPng(path);
     EXPECT_EQ(back.width, 37);
     EXPECT_EQ(back.height, 11);
@@ -327,29 +325,45 @@ TEST(Picture, APngReadsBackPixelForPixelAndReplacesAnOldFile) {
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"shot.png"});
 }
 
-TEST(Picture, AFailedWriteSaysWhyAndLeavesNothingBehind) {
+// A failed PNG file says why and leaves nothing it made; what was there before stays.
+TEST(Picture, AFailedPngFileSaysWhyAndLeavesNothingBehind) {
     const ScratchFolder scratch("picture_png_fail");
     const fs::path dir = scratch.path();
     fs::create_directories(dir / "taken.png");   // a directory where the file should go
+    std::ofstream(dir / "old.png") << "an older file";
     RgbImage uneven = Gradient(4, 4);
     uneven.rgb.pop_back();
+    constexpr char kBadPicture[] = "the picture is empty or its size does not match its pixels";
     struct Case {
-        std::string path;
+        std::string name;
+        bool made;   // the file is made and open before the PNG is written
         RgbImage image;
+        std::string why;
     };
     const Case cases[] = {
-        {(dir / "missing" / "shot.png").string(), Gradient(4, 4)},
-        {(dir / "taken.png").string(), Gradient(4, 4)},
-        {(dir / "empty.png").string(), RgbImage{}},
-        {(dir / "uneven.png").string(), uneven},
+        {"missing/shot.png", false, Gradient(4, 4), std::strerror(ENOENT)},
+        {"taken.png", false, Gradient(4, 4), std::strerror(EEXIST)},
+        {"old.png", false, Gradient(4, 4), std::strerror(EEXIST)},
+        {"empty.png", false, RgbImage{}, kBadPicture},
+        {"uneven.png", false, uneven, kBadPicture},
+        {"made.png", true, uneven, kBadPicture},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(WritePng(c.path, c.image, error)) << c.path;
-        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        const std::string path = (dir / c.name).string();
+        const int descriptor = c.made ? open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+        std::string why;
+        EXPECT_FALSE(WritePngFile(path, descriptor, c.image, why)) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+        if (c.made) {
+            EXPECT_EQ(fcntl(descriptor, F_GETFD), -1) << c.name << ": left open";
+        }
     }
-    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"taken.png"});
+    std::vector<std::string> left = FilesIn(dir);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"old.png", "taken.png"}));
     EXPECT_TRUE(fs::is_empty(dir / "taken.png"));
+    std::ifstream old(dir / "old.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "an older file");
 }
 
 // A full disk is told as the system tells it, not as the library's "Write Error": for a

@@ -1,32 +1,20 @@
 // A bounded queue: the run never holds more than a few pictures ahead of the workers.
 #include "host/capture/png_pool.h"
 
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include "host/capture/files.h"
 #include "host/png_file.h"
-#include "host/write_all.h"
 
 namespace {
 
 constexpr unsigned kMostWorkers = 16;
 constexpr size_t kQueuedPerWorker = 2;
 
+// An output's descriptor stays open for the capture to finish; a file of the series is
+// the pool's own.
 bool WriteJob(const PngPool::Job& job, std::string& why) {
     if (job.descriptor >= 0) return WritePngTo(job.descriptor, job.image, why);
-    const int descriptor = CreateNewFile(job.path);
-    if (descriptor < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    bool written = WritePngTo(descriptor, job.image, why);
-    if (close(descriptor) != 0 && written) {
-        why = std::strerror(errno);
-        written = false;
-    }
-    return written;
+    return WritePngFile(job.path, -1, job.image, why);
 }
 
 void Work(PngPool& pool) {

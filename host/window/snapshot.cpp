@@ -1,6 +1,5 @@
 #include "host/window/snapshot.h"
 
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,15 +44,9 @@ void SaveSnapshot(const RgbImage& picture, const char* programName) {
     const std::filesystem::path folder = std::filesystem::current_path(error);
     std::string why = error ? error.message() : "";
     const auto file = error ? std::nullopt : ClaimSnapshotFile(folder, why);
-    bool saved = file && WritePngTo(file->descriptor, ScaleTo4By3(picture), why);
-    if (file && close(file->descriptor) != 0 && saved) {
-        why = std::strerror(errno);
-        saved = false;
-    }
-    if (saved) {
+    if (file && WritePngFile(file->path.string(), file->descriptor, ScaleTo4By3(picture), why)) {
         std::fprintf(stderr, "%s: picture saved as %s\n", programName, PrintableName(file->path.string()).c_str());
         return;
     }
-    if (file) std::filesystem::remove(file->path, error);
     std::fprintf(stderr, "%s: picture not saved: %s\n", programName, PrintableName(why).c_str());
 }

@@ -98,7 +98,7 @@ TEST(HeadlessRun, ModeSetPaletteLoadsAndRetracesGiveTheirFrames) {
     const ScratchFolder scratch("headless_palette");
     const std::filesystem::path png = scratch.path() / "last_frame.png";
     std::string error;
-    EXPECT_TRUE(WritePng(png.string(), ScaleTo4By3(shownB), error)) << error;
+    EXPECT_TRUE(WritePngFile(png.string(), -1, ScaleTo4By3(shownB), error)) << error;
     EXPECT_GT(std::filesystem::file_size(png), 0u);
 }
 
@@ -432,7 +432,7 @@ TEST(HeadlessRun, TheTextScreenIsRecordedAndRenderedWithTheCursor) {
     const ScratchFolder scratch("headless_text");
     const std::filesystem::path png = scratch.path() / "text_screen.png";
     std::string error;
-    EXPECT_TRUE(WritePng(png.string(), shown, error)) << error;
+    EXPECT_TRUE(WritePngFile(png.string(), -1, shown, error)) << error;
 }
 
 }   // namespace
