@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include "host/capture/temporary_name.h"
 #include "host/end_signals.h"
-#include "host/temporary_name.h"
 #include "host/write_all.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and the files appear only when the whole capture succeeded.
 //
 // A name that is a regular file, or nothing yet, is written under a temporary name
-// beside it (host/temporary_name.h) and renamed over it at the end; a symbolic link is
+// beside it (temporary_name.h) and renamed over it at the end; a symbolic link is
 // followed, and the file it leads to is replaced so, the link kept. A name that is
 // something else (a device, a FIFO, a terminal, /dev/stdout, a process substitution)
 // is written in place, as the output is made. Destinations are told apart as files,

@@ -1,7 +1,6 @@
-// The one rule for temporary files. A file that must appear whole or not at all is
-// written under a temporary name beside its own (so that renaming it into place stays
-// on one file system) and renamed when complete; both PNG writing and kretox-capture's
-// outputs go this way.
+// The one rule for kretox-capture's temporary files. A file that must appear whole or
+// not at all is written under a temporary name beside its own (so that renaming it into
+// place stays on one file system) and renamed when complete.
 #pragma once
 #include <string>
 #include <string_view>

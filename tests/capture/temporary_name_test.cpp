@@ -1,9 +1,9 @@
 // The temporary name a file is written under before it is renamed into place.
+#include "host/capture/temporary_name.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <set>
 #include <string>
-#include "host/temporary_name.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/temporary_name.h"
+#include "host/capture/temporary_name.h"
 
 #include <unistd.h>
 #include <atomic>
