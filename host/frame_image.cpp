@@ -8,11 +8,11 @@ namespace {
 // The VGA blinks the text cursor at a sixteenth of the frame rate.
 constexpr int64_t kCursorHalfPeriodFrames = 8;
 
-bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
-
 }   // namespace
 
-size_t ShownMemoryBytes(uint8_t mode) { return IsText(mode) ? kTextScreenBytes : kFrameBufferBytes; }
+bool IsTextMode(uint8_t mode) { return mode != kModeGraphics256; }
+
+size_t ShownMemoryBytes(uint8_t mode) { return IsTextMode(mode) ? kTextScreenBytes : kFrameBufferBytes; }
 
 void CopyShownFrame(const ShownFrame& frame, FrameImage& out) {
     out.number = frame.number;
@@ -24,16 +24,19 @@ void CopyShownFrame(const ShownFrame& frame, FrameImage& out) {
 }
 
 bool TextCursorLit(const FrameImage& frame) {
-    return IsText(frame.mode) && (frame.number / kCursorHalfPeriodFrames) % 2 == 0;
+    return IsTextMode(frame.mode) && (frame.number / kCursorHalfPeriodFrames) % 2 == 0;
 }
 
 int64_t NextDifferentFrame(const ShownFrame& frame) {
-    if (!IsText(frame.mode)) return INT64_MAX;
+    if (!IsTextMode(frame.mode)) return INT64_MAX;
     return (frame.number / kCursorHalfPeriodFrames + 1) * kCursorHalfPeriodFrames;
 }
 
-bool SamePicture(const FrameImage& a, const FrameImage& b) {
+bool SameScreenContents(const FrameImage& a, const FrameImage& b) {
     if (a.mode != b.mode || a.memory != b.memory || a.dac != b.dac) return false;
-    if (!IsText(a.mode)) return true;
-    return TextCursorLit(a) == TextCursorLit(b) && a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn;
+    return !IsTextMode(a.mode) || (a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn);
+}
+
+bool SamePicture(const FrameImage& a, const FrameImage& b) {
+    return SameScreenContents(a, b) && TextCursorLit(a) == TextCursorLit(b);
 }

@@ -15,6 +15,9 @@ struct FrameImage {
     uint8_t cursorRow, cursorColumn;
 };
 
+// Whether a frame in this mode shows a text screen (03h, 07h), not mode 13h graphics.
+bool IsTextMode(uint8_t mode);
+
 // The bytes of video memory a frame in this mode shows: the frame buffer in mode 13h,
 // the text screen otherwise.
 size_t ShownMemoryBytes(uint8_t mode);
@@ -31,7 +34,11 @@ bool TextCursorLit(const FrameImage& frame);
 // host's HostNextFrameNeeded.
 int64_t NextDifferentFrame(const ShownFrame& frame);
 
-// Whether the two frames make the same picture: the same mode, memory and palette, and
-// in text modes the cursor at the same place and in the same blink phase. Hosts use it
-// to skip drawing or encoding a picture they already have.
+// Whether the two frames hold the same screen: the same mode, memory and palette, and
+// in text modes the cursor at the same place, lit or not (the window makes a text
+// screen's two blink pictures once for it).
+bool SameScreenContents(const FrameImage& a, const FrameImage& b);
+// Whether the two frames make the same picture: the same screen and, in text modes, the
+// cursor in the same blink phase. Hosts use it to skip drawing or encoding a picture
+// they already have.
 bool SamePicture(const FrameImage& a, const FrameImage& b);

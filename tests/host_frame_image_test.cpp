@@ -1,5 +1,5 @@
-// A shown frame kept by a host: the copy, the cursor's blink, and when two frames make
-// the same picture.
+// A shown frame kept by a host: the copy, the cursor's blink, and when two frames hold
+// the same screen and make the same picture.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -48,37 +48,41 @@ TEST(FrameImage, TheTextCursorBlinksEightFramesOnEightOff) {
     for (const auto& c : cases) EXPECT_FALSE(TextCursorLit(Frame(c.first, kModeGraphics256))) << c.first;
 }
 
-TEST(FrameImage, SamePictureWhenNothingVisibleChanged) {
+TEST(FrameImage, SameScreenAndSamePictureWhenNothingVisibleChanged) {
     struct Case {
         const char* what;
         uint8_t mode;
         void (*change)(FrameImage&);
-        bool same;
+        bool sameScreen, samePicture;
     };
+    // The same screen and the same picture, but for a blink: the same screen, another picture.
     const Case cases[] = {
-        {"text: a later frame in the same blink phase", kModeText80, [](FrameImage& f) { f.number += 2; }, true},
-        {"text: the cursor blinked", kModeText80, [](FrameImage& f) { f.number += 8; }, false},
-        {"text: the cursor moved a column", kModeText80, [](FrameImage& f) { ++f.cursorColumn; }, false},
-        {"text: the cursor moved a row", kModeText80, [](FrameImage& f) { ++f.cursorRow; }, false},
-        {"text: the last attribute byte", kModeText80, [](FrameImage& f) { f.memory.back() ^= 1; }, false},
-        {"text: one DAC component", kModeText80, [](FrameImage& f) { f.dac[767] ^= 1; }, false},
-        {"text: shown in the other text mode", kModeText80, [](FrameImage& f) { f.mode = kModeMonoText; }, false},
+        {"text: a later frame in the same blink phase", kModeText80, [](FrameImage& f) { f.number += 2; }, true, true},
+        {"text: the cursor blinked", kModeText80, [](FrameImage& f) { f.number += 8; }, true, false},
+        {"text: the cursor moved a column", kModeText80, [](FrameImage& f) { ++f.cursorColumn; }, false, false},
+        {"text: the cursor moved a row", kModeText80, [](FrameImage& f) { ++f.cursorRow; }, false, false},
+        {"text: the last attribute byte", kModeText80, [](FrameImage& f) { f.memory.back() ^= 1; }, false, false},
+        {"text: one DAC component", kModeText80, [](FrameImage& f) { f.dac[767] ^= 1; }, false, false},
+        {"text: shown in the other text mode", kModeText80, [](FrameImage& f) { f.mode = kModeMonoText; }, false,
+         false},
         {"13h: the cursor moved and blinked", kModeGraphics256,
          [](FrameImage& f) {
              f.number += 8;
              ++f.cursorRow;
              ++f.cursorColumn;
          },
-         true},
-        {"13h: the first pixel", kModeGraphics256, [](FrameImage& f) { f.memory[0] ^= 1; }, false},
-        {"13h: one DAC component", kModeGraphics256, [](FrameImage& f) { f.dac[0] ^= 1; }, false},
+         true, true},
+        {"13h: the first pixel", kModeGraphics256, [](FrameImage& f) { f.memory[0] ^= 1; }, false, false},
+        {"13h: one DAC component", kModeGraphics256, [](FrameImage& f) { f.dac[0] ^= 1; }, false, false},
     };
     for (const Case& c : cases) {
         const FrameImage before = Frame(16, c.mode);
         FrameImage after = before;
         c.change(after);
-        EXPECT_EQ(SamePicture(before, after), c.same) << c.what;
-        EXPECT_EQ(SamePicture(after, before), c.same) << c.what;
+        EXPECT_EQ(SameScreenContents(before, after), c.sameScreen) << c.what;
+        EXPECT_EQ(SameScreenContents(after, before), c.sameScreen) << c.what;
+        EXPECT_EQ(SamePicture(before, after), c.samePicture) << c.what;
+        EXPECT_EQ(SamePicture(after, before), c.samePicture) << c.what;
     }
 }
 

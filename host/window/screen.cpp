@@ -39,8 +39,6 @@ FrameImage Drawn;   // the frame whose picture is on screen
 bool SomethingDrawn = false;
 PackedPicture Packed;   // that frame's picture in the target's layout (text, textures)
 
-bool IsText(uint8_t mode) { return mode != kModeGraphics256; }
-
 int WindowScale() {
     SDL_Rect desktop;
     if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return 2;
@@ -184,15 +182,10 @@ struct TextPictures {
 };
 TextPictures Text;
 
-bool SameTextScreen(const FrameImage& a, const FrameImage& b) {
-    return a.mode == b.mode && a.memory == b.memory && a.dac == b.dac && a.cursorRow == b.cursorRow &&
-           a.cursorColumn == b.cursorColumn;
-}
-
 const PackedPicture& TextPicture(const PixelLayout& layout) {
     const bool sameLayout = Text.layout.redShift == layout.redShift && Text.layout.greenShift == layout.greenShift &&
                             Text.layout.blueShift == layout.blueShift && Text.layout.opaque == layout.opaque;
-    if (!Text.made || !sameLayout || !SameTextScreen(Text.of, Drawn)) {
+    if (!Text.made || !sameLayout || !SameScreenContents(Text.of, Drawn)) {
         for (const bool lit : {false, true}) {
             PackRgb(RenderShown(Drawn.mode, Drawn.memory.data(), Drawn.dac.data(), Drawn.cursorRow, Drawn.cursorColumn,
                                 lit),
@@ -212,7 +205,7 @@ void DrawOnSurface(bool whole) {
     const Target target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
                         surface->pitch / int(sizeof(uint32_t)), LayoutOf(*surface->format)};
     std::vector<RowSpan> spans;
-    if (SomethingDrawn && !IsText(Drawn.mode)) {
+    if (SomethingDrawn && !IsTextMode(Drawn.mode)) {
         spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole);
     } else {
         static const PackedPicture kNothing;   // black, before the first frame
@@ -300,7 +293,7 @@ void ScreenShow(const FrameImage& frame) {
         DrawOnSurface(false);
         return;
     }
-    ShownTexture = IsText(frame.mode) ? TextTexture : GraphicsTexture;
+    ShownTexture = IsTextMode(frame.mode) ? TextTexture : GraphicsTexture;
     UploadTexture(ShownTexture, RenderFrame(Drawn));
     DrawWithRenderer();
 }
