@@ -10,10 +10,42 @@ constexpr char32_t kFirstC1 = 0x80, kLastC1 = 0x9F;
 constexpr char32_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF;
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
-// The length of the well-formed UTF-8 sequence at `at`, its code point in `c`; 0 when
-// it is broken (a stray or missing continuation, an overlong form, a surrogate, a code
-// point past U+10FFFF).
-size_t SequenceAt(std::string_view text, size_t at, char32_t& c) {
+bool IsControl(char32_t c) { return c < 0x20 || c == kDelete || (c >= kFirstC1 && c <= kLastC1); }
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    for (char byte : bytes) {
+        out += "\\x";
+        out += kHexDigits[uint8_t(byte) >> 4];
+        out += kHexDigits[uint8_t(byte) & 0x0F];
+    }
+}
+
+}   // namespace
+
+std::string PrintableName(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const size_t length = Utf8SequenceAt(text, at, c);
+        if (length == 0) {
+            AppendEscaped(out, text.substr(at, 1));
+            ++at;
+            continue;
+        }
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (IsControl(c)) {
+            AppendEscaped(out, text.substr(at, length));
+        } else {
+            out += text.substr(at, length);
+        }
+        at += length;
+    }
+    return out;
+}
+
+size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t& c) {
     const auto lead = uint8_t(text[at]);
     size_t length = 0;
     char32_t lowest = 0;
@@ -37,39 +69,4 @@ size_t SequenceAt(std::string_view text, size_t at, char32_t& c) {
     }
     if (c < lowest || c > kLastCodePoint || (c >= kFirstSurrogate && c <= kLastSurrogate)) return 0;
     return length;
-}
-
-bool IsControl(char32_t c) { return c < 0x20 || c == kDelete || (c >= kFirstC1 && c <= kLastC1); }
-
-void AppendEscaped(std::string& out, std::string_view bytes) {
-    for (char byte : bytes) {
-        out += "\\x";
-        out += kHexDigits[uint8_t(byte) >> 4];
-        out += kHexDigits[uint8_t(byte) & 0x0F];
-    }
-}
-
-}   // namespace
-
-std::string PrintableName(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        char32_t c = 0;
-        const size_t length = SequenceAt(text, at, c);
-        if (length == 0) {
-            AppendEscaped(out, text.substr(at, 1));
-            ++at;
-            continue;
-        }
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (IsControl(c)) {
-            AppendEscaped(out, text.substr(at, length));
-        } else {
-            out += text.substr(at, length);
-        }
-        at += length;
-    }
-    return out;
 }

@@ -1,9 +1,11 @@
-// Names that come from outside the PC (file names, command-line arguments, the text of
-// a message that quotes them) as they may be printed on the user's terminal: a name
-// may hold escape sequences that clear the screen or retitle the window, a line break
-// that splits a one-line message, or bytes that are not UTF-8. Here, at the bottom of
-// the tree, so that the player's messages and every host's print names by one rule.
+// Names and text that come from outside the PC (file names, command-line arguments, the
+// text of a message that quotes them, typed text) as they may be printed on the user's
+// terminal or read as characters: a name may hold escape sequences that clear the
+// screen or retitle the window, a line break that splits a one-line message, or bytes
+// that are not UTF-8. Here, at the bottom of the tree, so that the player's messages and
+// every host's print names, and read UTF-8, by one rule.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,3 +13,8 @@
 // of whose bytes becomes \xHH, as does every byte of a broken sequence; a backslash
 // becomes two, so that what is shown reads back unambiguously.
 std::string PrintableName(std::string_view text);
+
+// The length of the well-formed UTF-8 sequence at `at` (before the end of `text`), its
+// code point in `c`; 0 when it is broken (a stray or missing continuation, an overlong
+// form, a surrogate, a code point past U+10FFFF, a byte UTF-8 never has).
+size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t& c);

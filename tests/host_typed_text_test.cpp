@@ -22,10 +22,20 @@ TEST(TypedText, BecomesCharacterKeys) {
         {"\xE2\x82\xAC", {}},        // the euro sign: not in code page 437
         {"\xF0\x9F\x98\x80", {}},    // outside the Basic Multilingual Plane
         {"\xC3", {}},                // a broken sequence
+        // Only well-formed UTF-8 types: an overlong '/', a surrogate, a code point past
+        // U+10FFFF and a lead byte UTF-8 never has type nothing, and take nothing after them.
+        {"a\xC0\xAFz", {{0x1E, 'a'}, {0x2C, 'z'}}},
+        {"\xE0\x80\xAF", {}},
+        {"\xF0\x80\x80\xAF", {}},
+        {"\xED\xA0\x80", {}},
+        {"\xF4\x90\x80\x80", {}},
+        {"\xF8\x88\x80\x80\xAF", {}},
+        {"\xE2\x82z", {{0x2C, 'z'}}},   // cut short by an ASCII character
     };
     for (const TextCase& c : cases) {
         const std::vector<Key> keys = KeysForText(c.text);
-        ASSERT_EQ(keys.size(), c.keys.size()) << c.text;
+        EXPECT_EQ(keys.size(), c.keys.size()) << testing::PrintToString(std::string(c.text));
+        if (keys.size() != c.keys.size()) continue;
         for (size_t i = 0; i < keys.size(); ++i) {
             EXPECT_EQ(keys[i].scan, c.keys[i].scan) << c.text << " #" << i;
             EXPECT_EQ(keys[i].ascii, c.keys[i].ascii) << c.text << " #" << i;
