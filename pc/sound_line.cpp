@@ -68,7 +68,7 @@ void SoundPull(int16_t* out, int count) {
 void SoundLineAdvance(int64_t dots) {
     std::lock_guard lock(gLineMutex);
     if (gRenderer == nullptr) return;
-    int64_t due = (dots - gOpenedAt) * gRate / kDotClockHz;
+    const int64_t due = SoundSamplesIn(dots - gOpenedAt, gRate);
     int16_t chunk[kRenderChunk];
     while (gSamplesMade < due) {
         int count = int(std::min<int64_t>(due - gSamplesMade, kRenderChunk));
@@ -77,6 +77,8 @@ void SoundLineAdvance(int64_t dots) {
         gSamplesMade += count;
     }
 }
+
+int64_t SoundSamplesIn(int64_t dots, uint32_t rate) { return dots * int64_t(rate) / kDotClockHz; }
 
 int64_t SoundOpenedAt() {
     std::lock_guard lock(gLineMutex);

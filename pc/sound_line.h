@@ -24,6 +24,11 @@ void SoundTake(std::vector<int16_t>& out);
 // sound on the show's time line with it).
 int64_t SoundOpenedAt();
 
+// The samples a line at `rate` makes in `dots` of the CRT's clock, whole ones: the line
+// makes that many from its opening on, and a recorder that puts the sound on the show's
+// time line counts by the same rule, so that the two stay in step.
+int64_t SoundSamplesIn(int64_t dots, uint32_t rate);
+
 // Inside the PC, virtual time only: the clock calls this as its time moves, and the line
 // makes the samples of the time up to `dots` (silence while the interrupt flag is
 // clear). The clock and the line are the one pair of PC parts that call each other:

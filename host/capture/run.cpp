@@ -182,7 +182,7 @@ bool AddVideoSound(Session& session, const int16_t* samples, size_t count, std::
     WavStream& sound = session.videoSoundStream;
     if (sound.stream.output == nullptr) return true;
     if (!sound.headerWritten) {
-        const uint64_t lead = uint64_t(SamplesAt(SoundOpenedAt(), session.soundRate));
+        const uint64_t lead = uint64_t(SoundSamplesIn(SoundOpenedAt(), session.soundRate));
         if (!WavAddSilence(sound, session.soundRate, lead, error)) return false;
     }
     return WavAddSamples(sound, session.soundRate, samples, count, error);
@@ -343,7 +343,7 @@ bool FinishVideo(Session& session, std::string& error) {
     std::string finished = session.picturesPath;
     const bool withSound = session.videoSoundStream.headerWritten;
     if (withSound) {
-        const uint64_t total = uint64_t(SamplesAt(ClockFrameStart(session.lastFrame + 1), session.soundRate));
+        const uint64_t total = uint64_t(SoundSamplesIn(ClockFrameStart(session.lastFrame + 1), session.soundRate));
         if (!WavFinish(session.videoSoundStream, total, kSilentWavRate, error)) return false;
         if (video.temporary.empty() && !ClaimScratch(session.files, video, "video", finished, error)) return false;
         if (!video.temporary.empty()) finished = video.temporary;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
-#include "pc/crt_clock.h"
 
 namespace {
 
@@ -115,5 +114,3 @@ bool WavFinish(WavStream& wav, uint64_t total, uint32_t silentRate, std::string&
 bool WavFinishAsIs(WavStream& wav, uint32_t silentRate, std::string& error) {
     return WavFinish(wav, wav.samples, silentRate, error);
 }
-
-int64_t SamplesAt(int64_t dots, uint32_t rate) { return dots * int64_t(rate) / kDotClockHz; }

@@ -26,6 +26,3 @@ bool WavAddSilence(WavStream& wav, uint32_t rate, uint64_t count, std::string& e
 bool WavFinish(WavStream& wav, uint64_t total, uint32_t silentRate, std::string& error);
 // WavFinish at the samples written.
 bool WavFinishAsIs(WavStream& wav, uint32_t silentRate, std::string& error);
-
-// The samples a line at `rate` makes in `dots` of the CRT's clock.
-int64_t SamplesAt(int64_t dots, uint32_t rate);

@@ -89,6 +89,49 @@ PATH=/nonexistent "$capture" --seconds 1 --video none.mp4 --trace none.txt >/dev
 grep -q ffmpeg err.txt || fail "missing ffmpeg not named: $(cat err.txt)"
 [ -e none.mp4 ] || [ -e none.txt ] && fail "missing ffmpeg left a file"
 
+# What ffmpeg is given for a video, kept by a stand-in: the pictures, one per frame; and
+# the sound as the line made it (the --wav file's samples), silent until the line
+# opened, and as long as the frames at the CRT's own rate.
+mkdir given
+cat >given/ffmpeg <<'FAKE'
+#!/bin/sh
+for last; do :; done
+case " $* " in
+*" -nostdin "*)   # the sound pass: its second input is the sound
+    inputs=0
+    next=
+    for arg; do
+        [ "$next" = input ] && inputs=$((inputs + 1)) && [ $inputs -eq 2 ] && cp "$arg" "$GIVEN/sound.wav"
+        next=
+        [ "$arg" = -i ] && next=input
+    done
+    : >"$last" ;;
+*) echo "$*" >"$GIVEN/pictures-args"; wc -c >"$last" ;;
+esac
+FAKE
+chmod +x given/ffmpeg
+GIVEN=$work/given PATH="$work/given:$PATH" "$capture" --keys F4@0,SPACE@300 --video given.mp4 --wav given.wav \
+    --trace given.txt >/dev/null 2>err.txt || fail "video with a stand-in ffmpeg: $(cat err.txt)"
+python3 - given.txt given.wav given/sound.wav <<'CHECK' || fail "the video's sound is not the line's on the show's time line"
+import sys, wave
+trace, line_wav, video_wav = sys.argv[1:]
+frames = sum(1 for text in open(trace) if text.startswith("frame "))
+def samples(path):
+    with wave.open(path) as w:
+        return w.getframerate(), w.readframes(w.getnframes())
+rate, line = samples(line_wav)
+video_rate, video = samples(video_wav)
+expected = frames * 800 * 449 * rate // 25175000   # whole samples in the frames' time
+lead = video.find(line)
+problems = []
+if video_rate != rate: problems.append("rate %d, not %d" % (video_rate, rate))
+if len(video) != 2 * expected: problems.append("%d samples, not %d" % (len(video) // 2, expected))
+if not line or lead < 0: problems.append("the line's samples are not in it")
+elif video[:lead].strip(b"\0") or video[lead + len(line):].strip(b"\0"): problems.append("sound beside the line's")
+for problem in problems: print("video sound:", problem)
+sys.exit(1 if problems else 0)
+CHECK
+
 # A video with pictures and sound, as long as the run.
 if command -v ffprobe >/dev/null; then
     "$capture" --seconds 3 --video v.mp4 --trace v.txt >/dev/null 2>err.txt || fail "video capture: $(cat err.txt)"
