@@ -54,7 +54,7 @@ static void ClearModeMemory(uint8_t mode) {
         std::memset(MemoryAt(kVgaSegment, 0), 0, kGraphicsMemoryBytes);
         return;
     }
-    uint16_t segment = mode == kModeMonoText ? kMonoSegment : kColorTextSegment;
+    const uint16_t segment = TextSegmentOf(mode);
     for (uint32_t offset = 0; offset < kTextMemoryBytes; offset += 2) {
         PokeWord(segment, uint16_t(offset), kBlankCell);
     }
@@ -128,3 +128,5 @@ void Int10(Registers& regs) {
 const uint8_t* DacTable() { return gDac; }
 
 uint8_t VideoModeShown() { return gShownMode; }
+
+uint16_t TextSegmentOf(uint8_t mode) { return mode == kModeMonoText ? kMonoSegment : kColorTextSegment; }

@@ -20,3 +20,5 @@ void Int10(Registers& regs);
 const uint8_t* DacTable();
 // The current mode as the adapter shows it (the mode byte without bit 7).
 uint8_t VideoModeShown();
+// The segment of the text screen a text mode shows: B000h in mode 7, B800h otherwise.
+uint16_t TextSegmentOf(uint8_t mode);

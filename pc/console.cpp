@@ -33,7 +33,7 @@ void ConsolePowerOn() {
 
 void ConsoleStart() { ConsolePowerOn(); }
 
-static uint16_t TextSegment() { return VideoModeShown() == kModeMonoText ? kMonoSegment : kColorTextSegment; }
+static uint16_t TextSegment() { return TextSegmentOf(VideoModeShown()); }
 
 static int CursorRow() { return PeekByte(kBiosDataSegment, kBiosCursorRow); }
 static int CursorColumn() { return PeekByte(kBiosDataSegment, kBiosCursorColumn); }

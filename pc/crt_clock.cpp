@@ -50,7 +50,7 @@ static SteadyClock::time_point InstantOf(int64_t dots) {
 
 static const uint8_t* ShownMemory(uint8_t mode) {
     if (mode == kModeGraphics256) return MemoryAt(kVgaSegment, 0);
-    return MemoryAt(mode == kModeMonoText ? kMonoSegment : kColorTextSegment, 0);
+    return MemoryAt(TextSegmentOf(mode), 0);
 }
 
 // The image of the given frame: memory and DAC as they stand now.
