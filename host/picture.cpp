@@ -4,11 +4,10 @@
 #include <cstring>
 #include "host/console_font.h"
 #include "pc/bios_video.h"
+#include "pc/memory.h"
 
 namespace {
 
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
 static_assert(kTextPictureWidth == kTextColumns * kConsoleGlyphWidth);
 static_assert(kTextPictureHeight == kTextRows * kConsoleGlyphHeight);
 constexpr int kCursorFirstLine = 14;   // the underline cursor of the BIOS's default shape
@@ -73,7 +72,7 @@ RgbImage RenderText(const uint8_t* memory, int cursorRow, int cursorColumn, bool
     RgbImage image = MakeImage(kTextPictureWidth, kTextPictureHeight);
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kTextColumns; ++column) {
-            const uint8_t* cell = memory + 2 * (row * kTextColumns + column);
+            const uint8_t* cell = memory + kTextCellBytes * (row * kTextColumns + column);
             const bool cursorHere = cursorOn && row == cursorRow && column == cursorColumn;
             DrawCell(image, row, column, cell[0], cell[1], cursorHere);
         }

@@ -9,8 +9,6 @@
 #include "pc/power_on.h"
 #include "pc/registers.h"
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
 constexpr uint8_t kAttribute = 0x07;   // light grey on black
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kLineFeed = '\n';
@@ -43,7 +41,7 @@ static void SetCursor(int row, int column) {
     PokeByte(kBiosDataSegment, kBiosCursorColumn, uint8_t(column));
 }
 
-static uint16_t CellOffset(int row, int column) { return uint16_t((row * kColumns + column) * 2); }
+static uint16_t CellOffset(int row, int column) { return uint16_t((row * kTextColumns + column) * kTextCellBytes); }
 
 static void PutCell(int row, int column, uint8_t character) {
     PokeByte(TextSegment(), CellOffset(row, column), character);
@@ -51,24 +49,24 @@ static void PutCell(int row, int column, uint8_t character) {
 }
 
 static void BlankRow(int row) {
-    for (int column = 0; column < kColumns; ++column) PutCell(row, column, kBlank);
+    for (int column = 0; column < kTextColumns; ++column) PutCell(row, column, kBlank);
 }
 
 static void ScrollUp() {
     uint8_t* screen = MemoryAt(TextSegment(), 0);
-    for (int row = 1; row < kRows; ++row) {
-        for (int byte = 0; byte < kColumns * 2; ++byte) {
+    for (int row = 1; row < kTextRows; ++row) {
+        for (int byte = 0; byte < kTextColumns * kTextCellBytes; ++byte) {
             screen[CellOffset(row - 1, 0) + byte] = screen[CellOffset(row, 0) + byte];
         }
     }
-    BlankRow(kRows - 1);
+    BlankRow(kTextRows - 1);
 }
 
 static void NewLine() {
     int row = CursorRow() + 1;
-    if (row >= kRows) {
+    if (row >= kTextRows) {
         ScrollUp();
-        row = kRows - 1;
+        row = kTextRows - 1;
     }
     SetCursor(row, 0);
 }
@@ -76,7 +74,7 @@ static void NewLine() {
 // A character cell at the cursor, which moves on, wrapping at the end of the row.
 static void PutGlyph(uint8_t byte) {
     PutCell(CursorRow(), CursorColumn(), byte);
-    if (CursorColumn() + 1 >= kColumns) {
+    if (CursorColumn() + 1 >= kTextColumns) {
         NewLine();
     } else {
         SetCursor(CursorRow(), CursorColumn() + 1);
@@ -97,7 +95,7 @@ static void WriteByte(uint8_t byte) {
 }
 
 void ConsoleClear() {
-    for (int row = 0; row < kRows; ++row) BlankRow(row);
+    for (int row = 0; row < kTextRows; ++row) BlankRow(row);
     SetCursor(0, 0);
 }
 
@@ -213,9 +211,9 @@ void ConsoleTextMode3() {
 std::vector<std::string> ConsoleLines() {
     const uint8_t* screen = MemoryAt(TextSegment(), 0);
     std::vector<std::string> lines;
-    for (int row = 0; row < kRows; ++row) {
+    for (int row = 0; row < kTextRows; ++row) {
         std::string line;
-        for (int column = 0; column < kColumns; ++column) line.push_back(char(screen[CellOffset(row, column)]));
+        for (int column = 0; column < kTextColumns; ++column) line.push_back(char(screen[CellOffset(row, column)]));
         size_t last = line.find_last_not_of(std::string_view(" \0", 2));
         line.resize(last == std::string::npos ? 0 : last + 1);
         lines.push_back(line);

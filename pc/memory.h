@@ -18,7 +18,11 @@ constexpr uint16_t kBiosCursorRow = 0x0051;
 constexpr uint16_t kBiosHerculesMode = 0x0065;   // the BIOS's copy of the mode control register
 
 constexpr uint32_t kFrameBufferBytes = 320 * 200;
-constexpr uint32_t kTextScreenBytes = 80 * 25 * 2;
+// The 80x25 text screen: row by row, each cell a character byte and an attribute byte.
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextCellBytes = 2;
+constexpr uint32_t kTextScreenBytes = kTextColumns * kTextRows * kTextCellBytes;
 
 constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
     return ((uint32_t(segment) << 4) + offset) & (kMemoryBytes - 1);

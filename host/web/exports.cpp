@@ -14,12 +14,11 @@
 #include "pc/bios_video.h"
 #include "pc/console.h"
 #include "pc/crt_clock.h"
+#include "pc/memory.h"
 #include "pc/sound_line.h"
 
 namespace {
 
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
 constexpr int kMostSamplesPulled = 1 << 16;
 constexpr int kKeyNameBytes = 64;   // KeyboardEvent.key: a name or one character, in UTF-8
 
@@ -45,7 +44,7 @@ int64_t FrameAt(double instant) {
 std::string TextRow(const FrameImage& frame, int row) {
     std::string bytes;
     for (int column = 0; column < kTextColumns; ++column) {
-        bytes.push_back(char(frame.memory[size_t(2 * (row * kTextColumns + column))]));
+        bytes.push_back(char(frame.memory[size_t(kTextCellBytes * (row * kTextColumns + column))]));
     }
     return bytes;
 }
