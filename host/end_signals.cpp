@@ -6,8 +6,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
+
+// A process a signal ended exits, as a shell tells it, with 128 + the signal's number.
+constexpr int kExitSignalBase = 128;
 
 std::atomic<int> SignalCame{0};   // set by the handler, taken by the host
 static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch lock-free atomics");
@@ -54,6 +58,10 @@ int TakeEndSignal() {
 }
 
 int PeekEndSignal() { return SignalCame.load(); }
+
+std::string EndedBySignal(int signal) { return std::string("ended by ") + strsignal(signal); }
+
+int ExitCodeOfSignal(int signal) { return kExitSignalBase + signal; }
 
 Readiness WaitUnlessSignalled(int descriptor, short events, int timeoutMs) {
     for (;;) {

@@ -5,6 +5,7 @@
 // the wait too: no such wait outlives a signal.
 #pragma once
 #include <initializer_list>
+#include <string>
 
 // From now on each of `signals` is noted when it comes, instead of its default action.
 void WatchEndSignals(std::initializer_list<int> signals);
@@ -12,6 +13,11 @@ void WatchEndSignals(std::initializer_list<int> signals);
 int TakeEndSignal();
 // The signal noted and not yet taken, left noted; 0 when none.
 int PeekEndSignal();
+
+// How a run that a signal ended says so ("ended by Interrupt"), and the exit code it
+// ends with: 128 + the signal's number, as a shell gives for a process the signal killed.
+std::string EndedBySignal(int signal);
+int ExitCodeOfSignal(int signal);
 
 enum class Readiness { Ready, Signalled, TimedOut };
 // Waits until `descriptor` is ready for `events` (as poll takes them), an end signal is

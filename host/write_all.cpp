@@ -26,7 +26,7 @@ bool WriteAll(int descriptor, const void* bytes, size_t count, std::string& why)
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (WaitUnlessSignalled(descriptor, POLLOUT, -1) != Readiness::Signalled) continue;
-            why = std::string("ended by ") + strsignal(PeekEndSignal());
+            why = EndedBySignal(PeekEndSignal());
             return false;
         }
         why = wrote == 0 ? "nothing was written" : std::strerror(errno);

@@ -106,4 +106,18 @@ TEST_F(EndSignals, AWriteToAStuckReaderEndsOnASignal) {
     close(ends[1]);
 }
 
+// As the user reads it, and as a shell gives the exit code of a process a signal ended.
+TEST(EndSignal, IsToldByNameAndEndsWith128PlusItsNumber) {
+    const struct {
+        int signal;
+        const char* said;
+        int exitCode;
+    } cases[] = {
+        {SIGINT, "ended by Interrupt", 130}, {SIGTERM, "ended by Terminated", 143}, {SIGHUP, "ended by Hangup", 129}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(EndedBySignal(c.signal), c.said);
+        EXPECT_EQ(ExitCodeOfSignal(c.signal), c.exitCode) << c.said;
+    }
+}
+
 }   // namespace

@@ -91,7 +91,7 @@ bool OpenInPlace(Output& output, bool fifo, std::string& error) {
         if (output.descriptor >= 0) return true;
         if (!fifo || errno != ENXIO) return Fail(error, output.given, errno);
         if (WaitUnlessSignalled(-1, 0, kReaderLookMs) == Readiness::Signalled) {
-            error = CannotWrite(output.given, std::string("ended by ") + strsignal(PeekEndSignal()));
+            error = CannotWrite(output.given, EndedBySignal(PeekEndSignal()));
             return false;
         }
     }

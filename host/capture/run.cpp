@@ -32,7 +32,6 @@ constexpr int64_t kFramesAfterLastKey = 70 * 60;
 // A run ends a few frames after its last key: the fade-out.
 constexpr int64_t kExpectedFramesAfterLastKey = 10;
 constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples
-constexpr int kExitSignalBase = 128;
 constexpr size_t kCopyBytes = 1 << 20;
 
 // The last pictures made, reused while the shown frame makes the same picture (text
@@ -71,13 +70,19 @@ struct Session {
     PictureCache cache;
 };
 
-// A signal is the reason, whatever failed after it came: ffmpeg, say, gets Ctrl+C too.
+// A signal that came is the reason the run ends, whatever failed after it: ffmpeg, say,
+// gets Ctrl+C too. True when one had come.
+bool TakeSignalEnding(std::string& error, int& exitCode) {
+    const int signal = TakeEndSignal();
+    if (signal == 0) return false;
+    error = EndedBySignal(signal);
+    exitCode = ExitCodeOfSignal(signal);
+    return true;
+}
+
 void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
     if (!session.failure.empty()) return;
-    if (const int signal = TakeEndSignal()) {
-        error = std::string("ended by ") + strsignal(signal);
-        exitCode = kExitSignalBase + signal;
-    }
+    TakeSignalEnding(error, exitCode);
     session.failure = std::move(error);
     session.exitOnFailure = exitCode;
     MachineRequestHalt(exitCode);
@@ -143,10 +148,9 @@ void WriteFramePictures(Session& session, const FrameImage& image) {
 void TakeFrame(const FrameImage& image, void* context) {
     Session& session = *static_cast<Session*>(context);
     if (!session.failure.empty()) return;
-    if (const int signal = TakeEndSignal()) {
-        Fail(session, std::string("ended by ") + strsignal(signal), kExitSignalBase + signal);
-        return;
-    }
+    std::string signalled;
+    int exitCode = 0;
+    if (TakeSignalEnding(signalled, exitCode)) return Fail(session, signalled, exitCode);
     session.lastFrame = image.number;
     AdvanceProgress(session.progress, image.number);
     Remember(session.cache, image);
@@ -394,10 +398,7 @@ int Abandon(Session& session, std::string error, int exitCode) {
     std::string ignored;
     FinishPngPool(session.pngs, ignored);
     AbandonVideoEncoder(session.encoder);
-    if (const int signal = TakeEndSignal()) {
-        error = std::string("ended by ") + strsignal(signal);
-        exitCode = kExitSignalBase + signal;
-    }
+    TakeSignalEnding(error, exitCode);
     error = InUsersNames(error, session);
     if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
     DiscardFiles(session.files);

@@ -145,7 +145,7 @@ bool Wait(FfmpegProcess& ffmpeg, std::string& error) {
         const Readiness ready =
             ffmpeg.ended >= 0 ? WaitUnlessSignalled(ffmpeg.ended, POLLIN, -1) : WaitUnlessSignalled(-1, 0, kLookMs);
         if (ready == Readiness::Signalled) {
-            error = std::string("ended by ") + strsignal(PeekEndSignal());
+            error = EndedBySignal(PeekEndSignal());
             Stop(ffmpeg);
             return false;
         }
