@@ -15,6 +15,7 @@
 #include <cstring>
 #include "host/end_signals.h"
 #include "host/write_all.h"
+#include "pc/crt_clock.h"
 
 extern char** environ;
 
@@ -23,8 +24,6 @@ namespace {
 constexpr char kFfmpeg[] = "ffmpeg";
 // The pipe's buffer is asked to hold a quarter of a 4:3 frame.
 constexpr int kPipeBytes = 1 << 20;
-// The show's frame rate as ffmpeg takes it.
-constexpr char kFrameRate[] = "70.086";
 // GIF delays are counted in hundredths of a second and viewers stretch delays under
 // two of them, so a GIF is resampled to 50 frames per second.
 constexpr char kGifFilter[] = "fps=50,split[a][b];[a]palettegen[p];[b][p]paletteuse";
@@ -164,6 +163,10 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& more) 
     to.insert(to.end(), more.begin(), more.end());
 }
 
+// The show's frame rate as ffmpeg takes it: the CRT's exact rational, dots a second over
+// dots a frame, since a rounded one drifts from the sound (70.086 by 16 ms an hour).
+std::string FrameRate() { return std::to_string(kDotClockHz) + "/" + std::to_string(kDotsPerFrame); }
+
 // The start of every ffmpeg command: only errors on standard error, and the output
 // file, a temporary one of ours, overwritten without asking.
 std::vector<std::string> QuietArgs() { return {"-hide_banner", "-loglevel", "error", "-y"}; }
@@ -222,7 +225,7 @@ bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, const V
     }
     std::vector<std::string> args = QuietArgs();
     Append(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
-                  std::to_string(sizes.sentWidth) + "x" + std::to_string(sizes.sentHeight), "-framerate", kFrameRate,
+                  std::to_string(sizes.sentWidth) + "x" + std::to_string(sizes.sentHeight), "-framerate", FrameRate(),
                   "-i", "pipe:", "-filter_complex", Filters(format, sizes)});
     Append(args, format.pictureArgs);
     Append(args, kSameBytes);

@@ -89,9 +89,10 @@ PATH=/nonexistent "$capture" --seconds 1 --video none.mp4 --trace none.txt >/dev
 grep -q ffmpeg err.txt || fail "missing ffmpeg not named: $(cat err.txt)"
 [ -e none.mp4 ] || [ -e none.txt ] && fail "missing ffmpeg left a file"
 
-# What ffmpeg is given for a video, kept by a stand-in: the pictures, one per frame; and
-# the sound as the line made it (the --wav file's samples), silent until the line
-# opened, and as long as the frames at the CRT's own rate.
+# What ffmpeg is given for a video, kept by a stand-in: the pictures at the CRT's own
+# frame rate, 25175000 dots a second over 800 x 449 a frame, not a rounded one (which
+# would drift from the sound); and the sound as the line made it (the --wav file's
+# samples), silent until the line opened, and as long as the frames at that rate.
 mkdir given
 cat >given/ffmpeg <<'FAKE'
 #!/bin/sh
@@ -112,6 +113,8 @@ FAKE
 chmod +x given/ffmpeg
 GIVEN=$work/given PATH="$work/given:$PATH" "$capture" --keys F4@0,SPACE@300 --video given.mp4 --wav given.wav \
     --trace given.txt >/dev/null 2>err.txt || fail "video with a stand-in ffmpeg: $(cat err.txt)"
+grep -q -- " -framerate 25175000/359200 " given/pictures-args ||
+    fail "the pictures' rate: $(grep -o -- ' -framerate [^ ]*' given/pictures-args)"
 python3 - given.txt given.wav given/sound.wav <<'CHECK' || fail "the video's sound is not the line's on the show's time line"
 import sys, wave
 trace, line_wav, video_wav = sys.argv[1:]
