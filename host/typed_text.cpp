@@ -1,6 +1,7 @@
 // Typed text as PC keys, through code page 437.
 #include "host/typed_text.h"
 
+#include <charconv>
 #include <cstdint>
 #include "host/cp437.h"
 #include "pc/outside_names.h"
@@ -9,6 +10,7 @@ namespace {
 
 constexpr auto kFirstPrintableCode = char32_t(kFirstPrintable);
 constexpr auto kLastPrintableCode = char32_t(kLastPrintable);
+constexpr int kFunctionKeys = 10;
 
 }   // namespace
 
@@ -26,4 +28,13 @@ std::vector<Key> KeysForText(std::string_view utf8) {
         }
     }
     return keys;
+}
+
+std::optional<Key> FunctionKeyNamed(std::string_view name) {
+    if (name.size() < 2 || name[0] != 'F' || name[1] == '0') return std::nullopt;
+    int number = 0;
+    const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
+    if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
+    if (number < 1 || number > kFunctionKeys) return std::nullopt;
+    return KeyF(number);
 }

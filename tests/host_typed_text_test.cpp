@@ -1,5 +1,5 @@
 // Which keys typed text stands for, as the window's text input and the page's
-// character keys give it to the PC.
+// character keys give it to the PC, and the function keys by name.
 #include <gtest/gtest.h>
 #include "host/typed_text.h"
 
@@ -40,6 +40,19 @@ TEST(TypedText, BecomesCharacterKeys) {
             EXPECT_EQ(keys[i].scan, c.keys[i].scan) << c.text << " #" << i;
             EXPECT_EQ(keys[i].ascii, c.keys[i].ascii) << c.text << " #" << i;
         }
+    }
+}
+
+TEST(FunctionKeyName, IsF1ToF10WrittenJustSo) {
+    const std::pair<const char*, int> named[] = {{"F1", 0x3B}, {"F2", 0x3C}, {"F9", 0x43}, {"F10", 0x44}};
+    for (auto [name, scan] : named) {
+        const std::optional<Key> key = FunctionKeyNamed(name);
+        ASSERT_TRUE(key.has_value()) << name;
+        EXPECT_EQ(key->scan, scan) << name;
+        EXPECT_EQ(key->ascii, 0) << name;
+    }
+    for (const char* name : {"", "F", "F0", "F01", "F11", "F100", "F+1", "F-1", "f1", "F1 ", " F1", "F1x", "FF1"}) {
+        EXPECT_FALSE(FunctionKeyNamed(name).has_value()) << '"' << name << '"';
     }
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <variant>
 #include "host/capture/options_testing.h"
+#include "host/typed_text.h"
 #include "pc/crt_clock.h"
 
 namespace {
@@ -139,11 +140,7 @@ std::optional<Key> ParseKeyName(std::string_view name) {
     if (name == "SPACE") return kKeySpace;
     if (name == "BACKSPACE") return kKeyBackspace;
     if (name == "PLUS") return KeyForChar('+');
-    if (name.size() >= 2 && name[0] == 'F' && name[1] != '0') {
-        std::optional<int64_t> n = ParseCount(name.substr(1), 10);
-        if (n && *n >= 1) return KeyF(int(*n));
-    }
-    return {};
+    return FunctionKeyNamed(name);
 }
 
 // KEY@FRAME,KEY@FRAME,... False with `error` naming the bad entry.

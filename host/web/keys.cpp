@@ -1,7 +1,6 @@
 // Browser key names and tapped lines as PC keys.
 #include "host/web/keys.h"
 
-#include <charconv>
 #include "host/typed_text.h"
 
 namespace {
@@ -21,20 +20,10 @@ constexpr NamedKey kNamedKeys[] = {
     {"PageDown", kKeyPageDown},
 };
 
-constexpr int kFunctionKeys = 10;
 constexpr std::string_view kEscapeLine = "ESC";
 
-// "F1".."F10" alone: the number, else 0.
-int FunctionKeyNumber(std::string_view text) {
-    if (text.size() < 2 || text[0] != 'F' || text[1] == '0') return 0;
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size()) return 0;
-    return number >= 1 && number <= kFunctionKeys ? number : 0;
-}
-
 std::optional<Key> NamedPcKey(std::string_view name) {
-    if (const int number = FunctionKeyNumber(name)) return KeyF(number);
+    if (const std::optional<Key> key = FunctionKeyNamed(name)) return key;
     for (const NamedKey& named : kNamedKeys) {
         if (named.name == name) return named.key;
     }
@@ -55,7 +44,7 @@ std::optional<Key> CharacterPcKey(std::string_view name, int modifiers) {
 std::optional<Key> PcKeyForBrowserKey(std::string_view name, int modifiers) {
     if (const std::optional<Key> key = NamedPcKey(name)) {
         if (modifiers & (kBrowserCtrl | kBrowserAlt | kBrowserMeta)) return std::nullopt;
-        if ((modifiers & kBrowserShift) && FunctionKeyNumber(name)) return std::nullopt;
+        if ((modifiers & kBrowserShift) && FunctionKeyNamed(name)) return std::nullopt;
         return key;
     }
     return CharacterPcKey(name, modifiers);
@@ -65,8 +54,7 @@ std::optional<Key> KeyForTappedLine(std::string_view line) {
     if (line.substr(0, kEscapeLine.size()) == kEscapeLine) return kKeyEsc;
     size_t end = 1;   // past 'F' and the digits that follow it
     while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-    if (const int number = FunctionKeyNumber(line.substr(0, end))) return KeyF(number);
-    return std::nullopt;
+    return FunctionKeyNamed(line.substr(0, end));
 }
 
 bool KeyAsksForTyping(Key key) {
