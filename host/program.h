@@ -9,7 +9,7 @@
 // picture.h (frames as RGB pictures and PNG files), presenter.h (which frame a display
 // refresh shows), typed_text.h (typed characters as PC keys), text_screen.h (the text
 // screen left in the terminal), end_signals.h (Ctrl+C and kill), cp437.h (the PC's
-// characters).
+// characters), path_names.h (a path's folder and name).
 #pragma once
 
 using ProgramEntry = int (*)(int argc, const char* const* argv);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include "host/capture/temporary_name.h"
 #include "host/end_signals.h"
+#include "host/path_names.h"
 #include "host/write_all.h"
 
 namespace {
@@ -24,22 +25,11 @@ constexpr mode_t kNewFolderMode = 0777;
 constexpr mode_t kModeBits = 07777;
 constexpr char kSeriesPattern[] = "frame-%06" PRId64 ".png";
 
-std::string Folder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The number N when `path` is one of this process's own descriptors as /proc shows
 // them (/dev/stdout, /dev/fd/N and /proc/self/fd/N all come to this); else -1.
 int OwnDescriptorAt(const std::string& path) {
     char folder[PATH_MAX];
-    if (realpath(Folder(path).c_str(), folder) == nullptr) return -1;
+    if (realpath(FolderOf(path).c_str(), folder) == nullptr) return -1;
     const std::string own = "/proc/" + std::to_string(getpid()) + "/fd";
     const std::string name = BaseName(path);
     if (folder != own || name.empty() || name.find_first_not_of("0123456789") != std::string::npos) return -1;
@@ -72,7 +62,7 @@ Destination Follow(const std::string& given) {
             return where;
         }
         const std::string to(link.data(), size_t(length));
-        where.target = to.front() == '/' ? to : Folder(where.target) + "/" + to;
+        where.target = to.front() == '/' ? to : FolderOf(where.target) + "/" + to;
     }
     where.error = ELOOP;
     return where;
@@ -142,7 +132,7 @@ bool IdentifyTarget(Output& output, const struct stat* existing, std::string& er
         return true;
     }
     struct stat folder {};
-    if (stat(Folder(output.target).c_str(), &folder) != 0) return Fail(error, output.given, errno);
+    if (stat(FolderOf(output.target).c_str(), &folder) != 0) return Fail(error, output.given, errno);
     if (!S_ISDIR(folder.st_mode)) return Fail(error, output.given, ENOTDIR);
     output.identity = {folder.st_dev, folder.st_ino, BaseName(output.target)};
     return true;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <atomic>
+#include "host/path_names.h"
 
 namespace {
 
@@ -11,9 +12,8 @@ std::atomic<unsigned> NamesGiven{0};
 }   // namespace
 
 std::string TemporaryNameFor(const std::string& path, std::string_view tag) {
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string base = BaseName(path);
+    const std::string directory = path.substr(0, path.size() - base.size());   // with its '/'
     const size_t dot = base.rfind('.');
     const std::string extension = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
     return directory + "." + base + "." + std::string(tag) + "-" + std::to_string(getpid()) + "-" +

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include "host/end_signals.h"
+#include "host/path_names.h"
 #include "host/text_screen.h"
 #include "host/typed_text.h"
 #include "host/window/audio.h"
@@ -60,14 +61,6 @@ bool CloseAsked = false;      // a close or signal came during mode 13h
 Uint32 CloseAskedTicks = 0;   // when the first of them came
 bool HaltAsked = false;       // the PC was asked to halt the program
 Uint32 HaltAskedTicks = 0;
-
-const char* BaseName(const char* path) {
-    const char* name = path;
-    for (const char* at = path; *at; ++at) {
-        if (*at == '/') name = at + 1;
-    }
-    return name;
-}
 
 void RunProgram(ProgramEntry program, int argc, const char* const* argv) {
     try {
