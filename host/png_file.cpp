@@ -8,7 +8,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <vector>
-#include "host/write_all.h"
+#include "host/output_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include "host/picture.h"
 
-// Writes the picture's PNG to an open descriptor (host/write_all.h), which stays open;
+// Writes the picture's PNG to an open descriptor (host/output_file.h), which stays open;
 // false with `why` set (the system's reason when a write failed).
 bool WritePngTo(int descriptor, const RgbImage& image, std::string& why);
 // Writes the picture's PNG into the file just made at `path` and open as `descriptor`,

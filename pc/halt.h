@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-// The exit code of a run that could not go on as asked: the key script ran out while
-// the program waits for a key, or its host failed (no display for the window, a bad
-// option or an output not written for kretox-capture, the headless frame limit).
+// The exit code of a run that could not go on: the PC halts the program with it when
+// the program waits for a key that will never come (a key script that ran out), and a
+// host may halt it with it for a failure of its own.
 constexpr int kExitRunFailed = 2;
 
 // Thrown by the PC and caught only by the host that runs the program; the program's

@@ -1,5 +1,6 @@
 // The power-on step of each part of the PC, with the settings that part keeps.
-// MachineReset calls them in this order; nothing else does.
+// MachineReset calls them in this order. ConsolePowerOn is also the console library's
+// own start (ConsoleStart), which a program calls before it uses the console.
 #pragma once
 #include <cstdint>
 #include "pc/adapter.h"

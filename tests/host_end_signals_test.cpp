@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 #include "host/end_signals.h"
-#include "host/write_all.h"
+#include "host/output_file.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include "host/capture/temporary_name.h"
 #include "host/end_signals.h"
+#include "host/output_file.h"
 #include "host/path_names.h"
-#include "host/write_all.h"
 
 namespace {
 

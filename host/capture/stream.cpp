@@ -1,7 +1,7 @@
 #include "host/capture/stream.h"
 
 #include <cstring>
-#include "host/write_all.h"
+#include "host/output_file.h"
 
 namespace {
 

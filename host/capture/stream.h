@@ -1,5 +1,5 @@
 // An output's bytes as the capture makes them, gathered and written a piece at a time
-// (host/write_all.h), so that an output of any length holds no more than one piece.
+// (host/output_file.h), so that an output of any length holds no more than one piece.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "host/end_signals.h"
-#include "host/write_all.h"
+#include "host/output_file.h"
 #include "pc/crt_clock.h"
 
 extern char** environ;

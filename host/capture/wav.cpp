@@ -31,7 +31,8 @@ void PutTag(std::vector<uint8_t>& out, std::string_view tag) {
     for (char c : tag) out.push_back(uint8_t(c));
 }
 
-// The sizes of `samples` samples, or the unknown ones when they do not fit.
+// The header with these two sizes: the RIFF chunk's (all that follows its field) and
+// the data chunk's, in bytes.
 std::vector<uint8_t> HeaderWithSizes(uint32_t rate, uint32_t riffBytes, uint32_t dataBytes) {
     std::vector<uint8_t> out;
     PutTag(out, "RIFF");

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include "host/output_file.h"
 #include "host/png_file.h"
 #include "host/window/snapshot_testing.h"
-#include "host/write_all.h"
 #include "pc/outside_names.h"
 
 namespace {

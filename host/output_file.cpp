@@ -1,4 +1,4 @@
-#include "host/write_all.h"
+#include "host/output_file.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,10 +1,9 @@
 // How every output file is made and written. A file is made new only where nothing of
 // its name is there (create-exclusive), so that no two writers ever share one. Writing
 // follows one rule: all the bytes, or a failure that gives the system's reason ("No
-// space left on device"). A descriptor
-// that can keep the writer waiting (a pipe, a FIFO, a terminal) is to be non-blocking:
-// the writer then waits for it so that an end signal ends the wait (end_signals.h), and
-// the failure says so.
+// space left on device"). A descriptor that can keep the writer waiting (a pipe, a
+// FIFO, a terminal) is to be non-blocking: the writer then waits for it so that an end
+// signal ends the wait (end_signals.h), and the failure says so.
 #pragma once
 #include <cstddef>
 #include <string>
