@@ -29,8 +29,8 @@ void PaintGraphics(CanvasPicture& canvas, const FrameImage& frame) {
     std::array<uint32_t, kDacEntries> colours;
     const uint8_t* dac = frame.dac.data();
     for (size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = Rgba(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
-                          WidenDacComponent(dac[3 * i + 2]));
+        colours[i] =
+            Rgba(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]), WidenDacComponent(dac[3 * i + 2]));
     }
     uint32_t* out = Pixels(canvas, kGraphicsPictureWidth, kGraphicsPictureHeight);
     const uint8_t* memory = frame.memory.data();
@@ -45,7 +45,7 @@ void PaintText(CanvasPicture& canvas, const FrameImage& frame) {
     for (size_t i = 0; i < pixels; ++i, rgb += 3) out[i] = Rgba(rgb[0], rgb[1], rgb[2]);
 }
 
-}  // namespace
+}   // namespace
 
 bool PaintCanvas(CanvasPicture& canvas, const FrameImage& frame) {
     if (canvas.painted && SamePicture(frame, canvas.frame)) return false;

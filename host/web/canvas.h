@@ -11,8 +11,8 @@ struct CanvasPicture {
     // width * height pixels; in memory each is the bytes R, G, B, A, as ImageData has
     // them (WebAssembly is little-endian). Opaque.
     std::vector<uint32_t> pixels;
-    FrameImage frame{};          // the frame it shows
-    bool painted = false;        // false before the first frame
+    FrameImage frame{};     // the frame it shows
+    bool painted = false;   // false before the first frame
 };
 
 // Paints the frame, unless the canvas already shows the same picture; true when the

@@ -27,12 +27,12 @@ constexpr int kTapIgnored = 0;
 constexpr int kTapKeyGiven = 1;
 constexpr int kTapNeedsKeyboard = 2;
 
-char KeyName[kKeyNameBytes];    // where the script writes a key's name for PageKeyDown
-CanvasPicture Canvas;           // the picture on the page's canvas
-std::vector<int16_t> Pulled;    // the samples of the last PageSoundPull
-std::string TextLines;          // the text of the last PageTextLines
-int64_t DrawnFrame = -1;        // the CRT frame of the last PageDraw
-int64_t KeyFrame = -1;          // the CRT frame in which the last key reached the PC
+char KeyName[kKeyNameBytes];   // where the script writes a key's name for PageKeyDown
+CanvasPicture Canvas;          // the picture on the page's canvas
+std::vector<int16_t> Pulled;   // the samples of the last PageSoundPull
+std::string TextLines;         // the text of the last PageTextLines
+int64_t DrawnFrame = -1;       // the CRT frame of the last PageDraw
+int64_t KeyFrame = -1;         // the CRT frame in which the last key reached the PC
 
 // The CRT frame running at `instant` of the page's clock.
 int64_t FrameAt(double instant) {
@@ -59,7 +59,7 @@ int GiveKey(Key key) {
     return kTapKeyGiven;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -131,4 +131,4 @@ EMSCRIPTEN_KEEPALIVE const char* PageTextLines() {
 EMSCRIPTEN_KEEPALIVE double PageRepeatedPalettes() { return double(PageRecentFrames().repeatedPalettes); }
 EMSCRIPTEN_KEEPALIVE double PageKeyFrame() { return double(KeyFrame); }
 
-}  // extern "C"
+}   // extern "C"

@@ -12,11 +12,11 @@ bool AllBlack(const std::vector<uint8_t>& dac) {
 
 // Whether the frame repeats the colours of the show's frame just before it.
 bool RepeatsPalette(const FrameImage& frame, const FrameImage& before) {
-    return frame.mode == kModeGraphics256 && before.mode == kModeGraphics256 &&
-           frame.number == before.number + 1 && frame.dac == before.dac && !AllBlack(frame.dac);
+    return frame.mode == kModeGraphics256 && before.mode == kModeGraphics256 && frame.number == before.number + 1 &&
+           frame.dac == before.dac && !AllBlack(frame.dac);
 }
 
-}  // namespace
+}   // namespace
 
 void KeepFrame(RecentFrames& frames, const ShownFrame& frame) {
     const int slot = (frames.newest + 1) % kKeptFrames;

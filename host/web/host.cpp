@@ -20,7 +20,7 @@ double PageInstantOf(int64_t dots) {
     return emscripten_get_now() + double(dots - ClockDots()) * kMillisecondsPerSecond / double(kDotClockHz);
 }
 
-}  // namespace
+}   // namespace
 
 void HostShowFrame(const ShownFrame& frame) { KeepFrame(Recent, frame); }
 

@@ -12,6 +12,7 @@ struct NamedKey {
 
 // KeyboardEvent.key names of the keys the PC has besides F1..F10 and the characters.
 // The keypad gives these names with Num Lock off, and digits with it on.
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
     {"Escape", kKeyEsc},       {"Enter", kKeyEnter},       {"Backspace", kKeyBackspace},
     {"ArrowUp", kKeyUp},       {"ArrowDown", kKeyDown},    {"ArrowLeft", kKeyLeft},
@@ -19,6 +20,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"Insert", kKeyInsert},    {"Delete", kKeyDelete},     {"PageUp", kKeyPageUp},
     {"PageDown", kKeyPageDown},
 };
+// clang-format on
 
 constexpr std::string_view kEscapeLine = "ESC";
 
@@ -39,7 +41,7 @@ std::optional<Key> CharacterPcKey(std::string_view name, int modifiers) {
     return keys.front();
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<Key> PcKeyForBrowserKey(std::string_view name, int modifiers) {
     if (const std::optional<Key> key = NamedPcKey(name)) {
@@ -57,6 +59,4 @@ std::optional<Key> KeyForTappedLine(std::string_view line) {
     return FunctionKeyNamed(line.substr(0, end));
 }
 
-bool KeyAsksForTyping(Key key) {
-    return key.ascii == 0 && (key.scan == KeyF(9).scan || key.scan == KeyF(10).scan);
-}
+bool KeyAsksForTyping(Key key) { return key.ascii == 0 && (key.scan == KeyF(9).scan || key.scan == KeyF(10).scan); }

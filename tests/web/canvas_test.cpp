@@ -1,25 +1,25 @@
 // The canvas's picture: the colours every picture of the PC has, as RGBA bytes.
+#include "host/web/canvas.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
 #include "host/picture.h"
-#include "host/web/canvas.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
 namespace {
 
 FrameImage GraphicsFrame() {
-    FrameImage frame{7, kModeGraphics256, std::vector<uint8_t>(kFrameBufferBytes),
-                     std::vector<uint8_t>(kDacBytes), 0, 0};
+    FrameImage frame{7, kModeGraphics256, std::vector<uint8_t>(kFrameBufferBytes), std::vector<uint8_t>(kDacBytes), 0,
+                     0};
     for (uint32_t i = 0; i < kFrameBufferBytes; ++i) frame.memory[i] = uint8_t(i * 7 + i / 320);
     for (int i = 0; i < kDacBytes; ++i) frame.dac[size_t(i)] = uint8_t((i * 5) % 64);
     return frame;
 }
 
 FrameImage TextFrame(int64_t number) {
-    FrameImage frame{number, kModeText80, std::vector<uint8_t>(kTextScreenBytes),
-                     std::vector<uint8_t>(kDacBytes), 3, 5};
+    FrameImage frame{number, kModeText80, std::vector<uint8_t>(kTextScreenBytes), std::vector<uint8_t>(kDacBytes), 3,
+                     5};
     for (uint32_t i = 0; i < kTextScreenBytes; i += 2) {
         frame.memory[i] = uint8_t('A' + i % 26);
         frame.memory[i + 1] = uint8_t(i % 128);
@@ -83,4 +83,4 @@ TEST(PageCanvas, PaintsOnlyWhatLooksDifferent) {
     ExpectShowsPicture(canvas, RenderFrame(TextFrame(8)));
 }
 
-}  // namespace
+}   // namespace

@@ -1,7 +1,7 @@
 // Which kept frame an animation frame gets, and the retraces the PC slept through.
+#include "host/web/frames.h"
 #include <gtest/gtest.h>
 #include <vector>
-#include "host/web/frames.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
@@ -39,20 +39,20 @@ TEST(PageFrames, AnAnimationFrameGetsTheNewestFrameBegunByItsInstant) {
 TEST(PageFrames, ColoursThatStayForAFrameOfTheShowAreASkippedRetrace) {
     RecentFrames frames;
     Shown shown;
-    Show(frames, 1, shown);              // all black: the screen is being prepared
+    Show(frames, 1, shown);   // all black: the screen is being prepared
     Show(frames, 2, shown);
     EXPECT_EQ(frames.repeatedPalettes, 0);
     shown.dac[3] = 10;
     Show(frames, 3, shown);
-    Show(frames, 4, shown);              // the same colours again
+    Show(frames, 4, shown);   // the same colours again
     EXPECT_EQ(frames.repeatedPalettes, 1);
     shown.dac[3] = 11;
     Show(frames, 5, shown);
-    Show(frames, 7, shown);              // not the frame after: frame 6 was not kept
+    Show(frames, 7, shown);   // not the frame after: frame 6 was not kept
     EXPECT_EQ(frames.repeatedPalettes, 1);
-    Show(frames, 8, shown, kModeText80); // text stays as it is
+    Show(frames, 8, shown, kModeText80);   // text stays as it is
     Show(frames, 9, shown, kModeText80);
     EXPECT_EQ(frames.repeatedPalettes, 1);
 }
 
-}  // namespace
+}   // namespace

@@ -1,7 +1,7 @@
 // Which of the browser's keys reach the PC as what, and what a tapped line stands for.
+#include "host/web/keys.h"
 #include <gtest/gtest.h>
 #include <optional>
-#include "host/web/keys.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ struct BrowserKeyCase {
 constexpr int kNone = 0;
 
 TEST(PageKeys, BrowserKeysAsAPcKeyboardGivesThem) {
+    // clang-format off
     const BrowserKeyCase cases[] = {
         {"F1", kNone, Key{0x3B, 0}},
         {"F4", kNone, Key{0x3E, 0}},
@@ -34,6 +35,7 @@ TEST(PageKeys, BrowserKeysAsAPcKeyboardGivesThem) {
         {"@", kBrowserCtrl | kBrowserAlt, Key{0x03, '@'}},   // AltGr on a German layout
         {"\xC3\xA4", kNone, Key{0, 0x84}},         // a-umlaut, in code page 437
     };
+    // clang-format on
     for (const BrowserKeyCase& c : cases) {
         const std::optional<Key> key = PcKeyForBrowserKey(c.name, c.modifiers);
         ASSERT_TRUE(key.has_value()) << c.name;
@@ -43,6 +45,7 @@ TEST(PageKeys, BrowserKeysAsAPcKeyboardGivesThem) {
 }
 
 TEST(PageKeys, TheBrowserKeepsShortcutsAndKeysThePcLacks) {
+    // clang-format off
     const BrowserKeyCase cases[] = {
         {"F11", kNone, {}},                    // fullscreen
         {"F12", kNone, {}},                    // the developer tools
@@ -62,6 +65,7 @@ TEST(PageKeys, TheBrowserKeepsShortcutsAndKeysThePcLacks) {
         {"\xE2\x82\xAC", kNone, {}},           // the euro sign: not in code page 437
         {"", kNone, {}},
     };
+    // clang-format on
     for (const BrowserKeyCase& c : cases) {
         EXPECT_FALSE(PcKeyForBrowserKey(c.name, c.modifiers).has_value()) << c.name << " " << c.modifiers;
     }
@@ -102,4 +106,4 @@ TEST(PageKeys, OnlyTheTypedRatesAskForTyping) {
     EXPECT_FALSE(KeyAsksForTyping(Key{0x43, 'C'}));   // a character, not F9
 }
 
-}  // namespace
+}   // namespace
