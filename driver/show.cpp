@@ -5,6 +5,7 @@
 
 #include "driver/credit.h"
 #include "driver/music_setup.h"
+#include "driver/show_testing.h"
 #include "effects/backdrop_motion.h"
 #include "effects/fades.h"
 #include "effects/retrace.h"
@@ -29,7 +30,7 @@ static void ClearFrameBuffer() { std::memset(FrameBuffer(), 0, kFrameBufferBytes
 
 // Everything is drawn while every colour is black, so nothing of it is seen before the
 // fade-in; the glyphs are cut from the sheet before the backdrop covers it.
-static void PrepareScreen() {
+void PrepareScreen() {
     VideoInit();   // whatever it reports, the show goes on
     SetVideoMode(kModeGraphics256);
     ClearFrameBuffer();

@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "driver/show_testing.h"
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
 #include "host/headless/run.h"
-#include "pc/bios_video.h"
 #include "pc/memory.h"
 #include "screen/glyphs.h"
 #include "screen/glyphs_testing.h"
 #include "screen/pictures.h"
-#include "screen/video.h"
 #include "tests/intro_texts.h"
 
 namespace {
@@ -50,17 +50,10 @@ TEST(TextPages, LinesStackTwentyRowsApartWithoutOverlap) {
     EXPECT_EQ(LineTop(kPageLines) + kGlyphHeight - 1, 190);
 }
 
-// The screen as the show has it before its first pass: backdrop, page 0, its palette.
+// The screen as the show has it before its first pass: prepared by the show itself,
+// with the page timer reset as its start does after the fade-in.
 void PrepareBackdropWithFirstPage() {
-    SetVideoMode(kModeGraphics256);
-    std::memcpy(FrameBuffer(), FontSheet, kPictureBytes);
-    CaptureGlyphs();
-    std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
-    DrawFirstPage();
-    WorkPalette = BackdropPalette;
-    SkyCounter = 0;
-    SwayAngle = 0.0;
-    SwayOffset = 0.0;
+    PrepareScreen();
     PageTimer = 0;
     CurrentPage = 0;
 }
@@ -108,11 +101,16 @@ TEST(TickPages, EveryHundredAndFiftyFirstPassChangesToTheNextPage) {
         const int steps = 12 * changes;
         ASSERT_EQ(gRun.swayAfterTick[i], steps == 0 ? 0.0 : double((steps - 1) % 372 + 1)) << "pass " << pass;
     }
-    // Each change uploads twelve times without waiting: all in one frame.
-    ASSERT_EQ(record.loads.size(), 12u * 11);
+    // The preparation loads the black palette once; then each change uploads twelve
+    // times without waiting: all in one frame.
+    ASSERT_EQ(record.loads.size(), 1 + 12u * 11);
+    const DacLoad& black = record.loads[0];
+    EXPECT_EQ(black.first, 0);
+    EXPECT_TRUE(std::all_of(black.rgb.begin(), black.rgb.end(), [](uint8_t c) { return c == 0; }));
     for (size_t change = 0; change < 11; ++change) {
+        const size_t first = 1 + 12 * change;
         for (size_t i = 1; i < 12; ++i) {
-            EXPECT_EQ(record.loads[12 * change + i].frame, record.loads[12 * change].frame) << "change " << change;
+            EXPECT_EQ(record.loads[first + i].frame, record.loads[first].frame) << "change " << change;
         }
     }
     // Nothing of the old page remains; the new one is drawn over the backdrop, through all
@@ -143,10 +141,10 @@ int ChangeProgram(int, const char* const*) {
 
 TEST(ChangePage, EachOfTheTwelveUploadsFollowsItsOwnStep) {
     const RunRecord record = RunHeadless(HeadlessRun{}, ChangeProgram);
-    ASSERT_EQ(record.loads.size(), 12u);
+    ASSERT_EQ(record.loads.size(), 1 + 12u);   // the preparation's black palette first
     for (size_t i = 0; i < 12; ++i) {
-        EXPECT_TRUE(std::equal(record.loads[i].rgb.begin(), record.loads[i].rgb.end(), gStepped[i].begin()))
-            << "upload " << i + 1;
+        const DacLoad& load = record.loads[1 + i];
+        EXPECT_TRUE(std::equal(load.rgb.begin(), load.rgb.end(), gStepped[i].begin())) << "upload " << i + 1;
     }
 }
 
