@@ -7,10 +7,10 @@
 // it (MachineHalted), and gives back the exit code. A program links exactly one back end.
 // What back ends share lives beside this header: frame_image.h (a shown frame kept),
 // picture.h (frames as RGB pictures), png_file.h (pictures as PNG files), output_file.h
-// (files made new and written whole), presenter.h (which frame a display refresh
-// shows), typed_text.h (typed characters and function keys as PC keys), text_screen.h
-// (the text screen left in the terminal), end_signals.h (Ctrl+C and kill), cp437.h (the
-// PC's characters), path_names.h (a path's folder and name).
+// (files made new and written whole), typed_text.h (typed characters and function
+// keys as PC keys), text_screen.h (the text screen left in the terminal),
+// end_signals.h (Ctrl+C and kill), cp437.h (the PC's characters), path_names.h (a
+// path's folder and name).
 #pragma once
 
 using ProgramEntry = int (*)(int argc, const char* const* argv);

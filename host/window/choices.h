@@ -2,7 +2,7 @@
 // program's own): KRETOX_PACING=exact|display and KRETOX_SCALE=sharp|nearest. Read once,
 // at start-up, on the window's thread.
 #pragma once
-#include "host/presenter.h"
+#include "host/window/pacing.h"
 #include "host/window/scaler.h"
 
 struct WindowChoices {

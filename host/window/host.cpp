@@ -18,6 +18,7 @@
 #include "host/window/display_loss.h"
 #include "host/window/keys.h"
 #include "host/window/mailbox.h"
+#include "host/window/pacing.h"
 #include "host/window/screen.h"
 #include "host/window/snapshot.h"
 #include "host/window/timeline.h"
@@ -61,6 +62,8 @@ bool CloseAsked = false;      // a close or signal came during mode 13h
 Uint32 CloseAskedTicks = 0;   // when the first of them came
 bool HaltAsked = false;       // the PC was asked to halt the program
 Uint32 HaltAskedTicks = 0;
+PresentPlan Plan;         // how the CRT's frames meet the display's refreshes
+RefreshCount Refreshes;   // where the presents wait for the retrace (Plan.refreshHz is a rate)
 
 void RunProgram(ProgramEntry program, int argc, const char* const* argv) {
     try {
@@ -121,26 +124,45 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-// The instant the given frame begins.
-std::chrono::steady_clock::time_point FrameInstant(int64_t frame) {
-    const int64_t dots = ClockFrameStart(frame) - ClockDots();
-    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(dots * kNanosPerSecond / kDotClockHz);
+// The instant of the CRT's time `dots`.
+std::chrono::steady_clock::time_point DotsInstant(int64_t dots) {
+    const int64_t ahead = dots - ClockDots();
+    return std::chrono::steady_clock::now() + std::chrono::nanoseconds(ahead * kNanosPerSecond / kDotClockHz);
 }
 
-// The next frame, or the one running now when the window is behind: a frame whose
-// successor has begun is not worth showing any more. When the PC has yet to post it,
-// the window waits for it, or for the window system's events; where those cannot wake
-// it, until that successor begins, so that they are taken at least once a frame. (The
-// PC posts only the frames that look different: at a text screen, one a cursor blink.)
-void ShowNextFrame() {
-    const int64_t wanted = std::max(ShownNumber + 1, ClockFrame());
-    const auto deadline =
-        EventSource >= 0 ? std::chrono::steady_clock::now() + kLongestSleep : FrameInstant(wanted + 1);
-    if (!MailboxTake(wanted, deadline, EventSource, Newest)) return;
+void ShowTaken() {
     NoteFrameMoment(FrameMoment::Taken, Newest.number);
     FrameSeen = true;
     ShownNumber = Newest.number;
     ScreenShow(Newest);
+}
+
+// Where the display refreshes on each picture: the next frame, or the one running now
+// when the window is behind, a frame whose successor has begun being not worth showing
+// any more (the plan's one refresh per frame). When the PC has yet to post it, the
+// window waits for it, or for the window system's events; where those cannot wake it,
+// until that successor begins, so that they are taken at least once a frame. (The PC
+// posts only the frames that look different: at a text screen, one a cursor blink.)
+void ShowFrameOnPicture() {
+    const int64_t wanted = std::max(ShownNumber + 1, ClockFrame());
+    const auto deadline =
+        EventSource >= 0 ? std::chrono::steady_clock::now() + kLongestSleep : DotsInstant(ClockFrameStart(wanted + 1));
+    if (MailboxTake(wanted, kAnyNewerFrame, deadline, EventSource, Newest)) ShowTaken();
+}
+
+// Where the presents wait for the retrace: after each refresh, the frame the plan gives
+// it, drawn for the next to show, or a wait until that next refresh when the PC has
+// posted nothing new by then (a picture that stays, or a PC that is late: its post
+// wakes the window). A present that waits for the retrace brings the window back
+// just after the next refresh.
+void ShowFrameForRefresh() {
+    const RefreshPick pick = PickAfterRefresh(Plan, Refreshes, ClockDots(), ClockDotsPerFrame());
+    if (MailboxTake(ShownNumber + 1, pick.frame, DotsInstant(pick.nextRefresh), EventSource, Newest)) ShowTaken();
+}
+
+void ShowNextFrame() {
+    if (Plan.refreshHz > 0) ShowFrameForRefresh();
+    else ShowFrameOnPicture();
 }
 
 // The end as the program left it (its halt's reason and the text screen), or, when it
@@ -227,7 +249,8 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     SDL_StartTextInput();
     MachineSettings settings;
     settings.realTime = true;
-    settings.dotsPerFrame = CrtDotsPerFrame(PlanPresenting(choices.pacing, ScreenRefreshHz()));
+    Plan = PlanPresenting(choices.pacing, ScreenRetraceHz());
+    settings.dotsPerFrame = CrtDotsPerFrame(Plan);
     MachineReset(settings);
     std::thread processor(RunProgram, program, argc, argv);
 

@@ -16,9 +16,11 @@ using Clock = std::chrono::steady_clock;
 // this often.
 constexpr auto kLookAgainWithoutSignal = std::chrono::milliseconds(1);
 
-std::mutex Lock;             // guards the three below
+std::mutex Lock;             // guards the five below
 FrameImage Waiting;          // the newest frame posted
 bool WaitingIsNew = false;   // Waiting came after the last take
+FrameImage Before;           // the frame posted before Waiting
+bool BeforeIsNew = false;    // Before came after the last take
 bool TakerWaits = false;     // the window waits: a post signals it
 // Readable once a frame was posted to a waiting window. A descriptor rather than a
 // condition variable, so that the window can wait for its window system's events too.
@@ -47,13 +49,20 @@ bool Sleep(Clock::time_point deadline, int input) {
     return watched[1].revents != 0;
 }
 
-// With Lock held: hands the waiting frame over when it is one wanted.
-bool TakeWaiting(int64_t from, FrameImage& out) {
-    if (!WaitingIsNew || Waiting.number < from) return false;
-    // Swapping hands the frame over and gives the poster the old buffers to refill.
-    std::swap(out, Waiting);
-    WaitingIsNew = false;
-    return true;
+// With Lock held: hands over the newest frame posted since the last take that is one
+// wanted. Swapping hands the frame over and gives the poster the old buffers to refill.
+bool TakeWaiting(int64_t from, int64_t upTo, FrameImage& out) {
+    if (WaitingIsNew && Waiting.number >= from && Waiting.number <= upTo) {
+        std::swap(out, Waiting);
+        WaitingIsNew = BeforeIsNew = false;
+        return true;
+    }
+    if (BeforeIsNew && Before.number >= from && Before.number <= upTo) {
+        std::swap(out, Before);
+        BeforeIsNew = false;
+        return true;
+    }
+    return false;
 }
 
 }   // namespace
@@ -62,6 +71,8 @@ void MailboxPost(const ShownFrame& frame) {
     bool signal = false;
     {
         const std::lock_guard<std::mutex> hold(Lock);
+        BeforeIsNew = WaitingIsNew;
+        if (WaitingIsNew) std::swap(Before, Waiting);
         CopyShownFrame(frame, Waiting);
         WaitingIsNew = true;
         signal = TakerWaits;
@@ -70,17 +81,17 @@ void MailboxPost(const ShownFrame& frame) {
     if (signal) Signal();
 }
 
-bool MailboxTake(int64_t from, Clock::time_point deadline, int input, FrameImage& out) {
+bool MailboxTake(int64_t from, int64_t upTo, Clock::time_point deadline, int input, FrameImage& out) {
     for (;;) {
         {
             const std::lock_guard<std::mutex> hold(Lock);
-            if (TakeWaiting(from, out)) return true;
+            if (TakeWaiting(from, upTo, out)) return true;
             TakerWaits = Clock::now() < deadline;
             if (!TakerWaits) return false;
         }
         const bool inputCame = Sleep(deadline, input);
         const std::lock_guard<std::mutex> hold(Lock);
         TakerWaits = false;
-        if (inputCame) return TakeWaiting(from, out);
+        if (inputCame) return TakeWaiting(from, upTo, out);
     }
 }

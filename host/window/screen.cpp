@@ -241,6 +241,21 @@ SDL_Texture* PrescaledPicture(const AreaRect& area) {
     return Prescaled;
 }
 
+// The display's refresh rate, 0 where the window system does not tell it.
+double DisplayHz() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(Window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+// A retrace whose rate is not told cannot be counted (a virtual X server still makes
+// presents wait for one it feigns at about 60 Hz): then each frame is presented when
+// it begins, as on the surface.
+void WaitForRetraceOnlyAtAToldRate() {
+    if (Renderer && DisplayHz() <= 0) SDL_RenderSetVSync(Renderer, 0);
+}
+
 void DrawWithRenderer() {
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(Renderer);
@@ -269,6 +284,7 @@ bool ScreenOpen(const char* title, Scaling scaling, std::string& error) {
         ScreenClose();
         return false;
     }
+    WaitForRetraceOnlyAtAToldRate();
     SDL_ShowWindow(Window);
     ScreenRedraw();
     return true;
@@ -309,11 +325,10 @@ void ScreenToggleFullscreen() {
     ScreenRedraw();
 }
 
-double ScreenRefreshHz() {
-    SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(Window);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
-    return mode.refresh_rate;
+double ScreenRetraceHz() {
+    SDL_RendererInfo info;
+    if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) return 0;
+    return DisplayHz();
 }
 
 int ScreenEventSource() { return EventSourceOf(Window); }

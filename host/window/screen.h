@@ -18,9 +18,10 @@ void ScreenShow(const FrameImage& frame);
 // Draws the picture on screen again, after the window was exposed or resized.
 void ScreenRedraw();
 void ScreenToggleFullscreen();
-// The refresh rate of the display the window is on, in Hz; 0 when the window system
-// does not say (a virtual X server).
-double ScreenRefreshHz();
+// The refresh rate of the display the window is on, in Hz, where the window's presents
+// wait for its retrace (a renderer with vsync); 0 where they do not (drawing into the
+// window's surface) or the window system does not tell the rate (a virtual X server).
+double ScreenRetraceHz();
 
 // A file descriptor that has something to read when the window system has events for
 // the window, once SDL has taken those it had (SDL_PollEvent returned 0): the X

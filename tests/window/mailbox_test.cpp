@@ -24,7 +24,9 @@ struct FilledFrame {
     }
 };
 
-bool TakeNow(int64_t from, FrameImage& out) { return MailboxTake(from, Clock::now(), -1, out); }
+bool TakeNow(int64_t from, FrameImage& out, int64_t upTo = kAnyNewerFrame) {
+    return MailboxTake(from, upTo, Clock::now(), -1, out);
+}
 
 void Drain() {
     FrameImage out;
@@ -47,6 +49,43 @@ TEST(WindowMailbox, TheNewestFrameWinsAndIsTakenOnce) {
     EXPECT_EQ(out.dac, std::vector<uint8_t>(kDacBytes, 3));
     EXPECT_EQ(out.cursorRow, 3);
     EXPECT_FALSE(TakeNow(0, out));
+}
+
+// A window that asks for a frame after the next was posted (it woke late for its
+// refresh) still gets it, and the next one after it; a frame older than the one before
+// the newest, or one taken already, is gone.
+TEST(WindowMailbox, TheFrameBeforeTheNewestCanStillBeTaken) {
+    Drain();
+    FrameImage out;
+    const struct {
+        int64_t from, upTo;
+        int64_t taken;   // -1: none
+    } takes[] = {
+        {5, 5, 5},    // after 6 came: 5 is still there
+        {5, 5, -1},   // taken once
+        {6, 6, 6},    // the newest, still there after the one before it was taken
+        {6, 6, -1},
+    };
+    for (int n = 4; n <= 6; ++n) {
+        FilledFrame f(n, kModeGraphics256, uint8_t(n));
+        MailboxPost(f.frame);
+    }
+    EXPECT_FALSE(TakeNow(4, out, 4));   // two posts later, 4 is gone
+    for (const auto& take : takes) {
+        SCOPED_TRACE(testing::Message() << "from " << take.from << " to " << take.upTo);
+        ASSERT_EQ(TakeNow(take.from, out, take.upTo), take.taken >= 0);
+        if (take.taken < 0) continue;
+        EXPECT_EQ(out.number, take.taken);
+        EXPECT_EQ(out.memory, std::vector<uint8_t>(kFrameBufferBytes, uint8_t(take.taken)));
+    }
+    // Taking the newest leaves nothing behind it.
+    for (int n = 7; n <= 8; ++n) {
+        FilledFrame f(n, kModeGraphics256, uint8_t(n));
+        MailboxPost(f.frame);
+    }
+    ASSERT_TRUE(TakeNow(0, out));
+    EXPECT_EQ(out.number, 8);
+    EXPECT_FALSE(TakeNow(0, out, 7));
 }
 
 // Frames posted from another thread as fast as it can: every frame taken is whole.
@@ -110,7 +149,7 @@ TEST(WindowMailbox, AFramePostedLateIsStillTakenOnceInOrder) {
         const int64_t running = frameNow.load();
         const int64_t wanted = std::max(shown.load() + 1, running);
         asked.store(wanted);
-        if (MailboxTake(wanted, Clock::now() + kGiveUp, -1, out)) {
+        if (MailboxTake(wanted, kAnyNewerFrame, Clock::now() + kGiveUp, -1, out)) {
             taken.push_back(out.number);
             shown.store(out.number);
         } else {
@@ -143,12 +182,12 @@ TEST(WindowMailbox, APostOrInputToReadEndsTheWait) {
         std::thread other =
             post ? later([&] { MailboxPost(f.frame); }) : later([&] { EXPECT_EQ(write(pipeEnds[1], "k", 1), 1); });
         const Clock::time_point asked = Clock::now();
-        EXPECT_EQ(MailboxTake(0, asked + kLongWait, pipeEnds[0], out), post);
+        EXPECT_EQ(MailboxTake(0, kAnyNewerFrame, asked + kLongWait, pipeEnds[0], out), post);
         EXPECT_LT(Clock::now() - asked, kLongWait / 2) << (post ? "the post" : "the input") << " did not end the wait";
         other.join();
     }
     MailboxPost(f.frame);
-    ASSERT_TRUE(MailboxTake(0, Clock::now() + kLongWait, pipeEnds[0], out));
+    ASSERT_TRUE(MailboxTake(0, kAnyNewerFrame, Clock::now() + kLongWait, pipeEnds[0], out));
     EXPECT_EQ(out.number, 7);
     close(pipeEnds[0]);
     close(pipeEnds[1]);

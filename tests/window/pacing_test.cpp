@@ -1,10 +1,12 @@
 // Which CRT frame each display refresh shows: per display rate and pacing, how many
-// frames a second are dropped or repeated, the longest runs, and how evenly they fall.
+// frames a second are dropped or repeated, the longest runs, and how evenly they fall;
+// and the window's pick of that frame as it wakes after each refresh.
+#include "host/window/pacing.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
-#include "host/presenter.h"
 
 namespace {
 
@@ -108,6 +110,75 @@ TEST(Presenter, ShowsTheNewestFrameBegun) {
             ASSERT_LE(double(frame) / kVgaHz, at + 1e-9) << hz << " Hz, refresh " << r;
             ASSERT_GT(double(frame + 1) / kVgaHz, at + 1e-9) << hz << " Hz, refresh " << r;
         }
+    }
+}
+
+// Refresh 0 may come into frame 0: each refresh still shows the newest frame begun.
+TEST(Presenter, ARefreshThatComesIntoAFrameShowsTheNewestBegun) {
+    for (const double share : {0.0, 0.25, 0.5, 0.999}) {
+        const PresentPlan plan = PlanPresenting(Pacing::Exact, 60);
+        for (int64_t r = 0; r < 600; ++r) {
+            const double at = share + double(r) * kVgaHz / 60;   // in frames since frame 0 began
+            ASSERT_EQ(FrameForRefresh(plan, r, share), int64_t(std::floor(at + 1e-9))) << share << ", refresh " << r;
+        }
+    }
+}
+
+constexpr int64_t kDotHz = 25175000;
+constexpr int64_t kVgaDots = 800 * 449;
+
+// A window whose presents wait for the retrace wakes after each refresh, late by up to
+// four tenths of a refresh (a busy machine). The first wake, on the refresh itself,
+// starts the count. The window's pick for each refresh must be the newest frame begun
+// by that refresh's instant on the count, whatever the lateness: the frame running when
+// the window woke would drop and repeat where the wakes fall, not where the plan does.
+TEST(WindowPacing, EachRefreshShowsThePlansFrameHoweverLateTheWindowWakes) {
+    const struct {
+        double displayHz;
+        Pacing pacing;
+    } displays[] = {{60, Pacing::Exact}, {75, Pacing::Exact}, {144, Pacing::Exact}, {60, Pacing::Display}};
+    for (const auto& display : displays) {
+        SCOPED_TRACE(testing::Message() << display.displayHz << " Hz, "
+                                        << (display.pacing == Pacing::Exact ? "exact" : "display"));
+        const PresentPlan plan = PlanPresenting(display.pacing, display.displayHz);
+        const int64_t frameDots = CrtDotsPerFrame(plan);
+        const double refreshDots = double(kDotHz) / display.displayHz;
+        const int64_t first = 12345678;   // the first refresh, some way into a frame
+        uint32_t random = 1;
+        RefreshCount count;
+        for (int64_t r = 0; r < int64_t(kSeconds * display.displayHz); ++r) {
+            random = random * 1664525u + 1013904223u;
+            const int64_t at = first + std::llround(double(r) * refreshDots);
+            const int64_t late = r == 0 ? 0 : int64_t(double(random >> 8) / double(1 << 24) * 0.4 * refreshDots);
+            const RefreshPick pick = PickAfterRefresh(plan, count, at + late, frameDots);
+            ASSERT_EQ(pick.frame, at / frameDots) << "refresh " << r << ", woke " << late << " dots late";
+            ASSERT_NEAR(double(pick.nextRefresh), double(first) + double(r + 1) * refreshDots, 1.0) << "refresh " << r;
+        }
+    }
+}
+
+// A display whose true rate is not the one it told (59.94 or 60.06 Hz told as 60): the
+// count drifts from the display, one way or the other. The pick is always a frame
+// begun when the window wakes, at most one behind the frame running, and never goes
+// back; the frames dropped are those the true rate drops.
+TEST(WindowPacing, ACountThatDriftsFromTheCrtStartsAgain) {
+    const PresentPlan plan = PlanPresenting(Pacing::Exact, 60);
+    for (const double trueHz : {59.94, 60.06}) {
+        SCOPED_TRACE(testing::Message() << trueHz << " Hz told as 60");
+        const double refreshDots = double(kDotHz) / trueHz;
+        RefreshCount count;
+        int64_t last = -1, drops = 0;
+        for (int64_t r = 0; r < int64_t(kSeconds * trueHz); ++r) {
+            const int64_t at = 5000000 + std::llround(double(r) * refreshDots);
+            const RefreshPick pick = PickAfterRefresh(plan, count, at, kVgaDots);
+            ASSERT_LE(pick.frame, at / kVgaDots) << "refresh " << r;
+            ASSERT_GE(pick.frame, at / kVgaDots - 1) << "refresh " << r;
+            ASSERT_GE(pick.frame, last) << "refresh " << r;
+            if (last >= 0) drops += pick.frame - last - 1;
+            last = pick.frame;
+        }
+        // The frames the CRT ran that no refresh showed: 70.086 less the true rate a second.
+        EXPECT_NEAR(double(drops) / kSeconds, kVgaHz - trueHz, 0.05);
     }
 }
 

@@ -1,0 +1,69 @@
+// Which CRT frame each refresh of the real display shows, and at what rate the PC's CRT
+// runs. The window asks for a plan once it knows how it meets the display: the rate of
+// a display whose retrace its presents wait for, or kRefreshOnPicture where they do not
+// (drawing into the window's surface, a virtual X server, a rate the window system does
+// not tell); the display then shows each picture as it comes.
+//
+// Exact (the default) keeps the PC's 70.086 Hz. A display at another fixed rate drops
+// or repeats frames, spread as evenly as the two rates allow: at 60 Hz one frame in
+// about seven is never shown, at 144 Hz frames stay two or three refreshes. A display
+// that refreshes on each picture (variable refresh, or no retrace to wait for) shows
+// each frame once, at its start; so does a 70 Hz mode, the tenth of a per cent or so
+// between its rate and the VGA's being taken by running the CRT at the display's rate.
+//
+// Display runs the CRT at the display's rate, one frame per refresh, never dropped or
+// repeated: the show is paced by the display (at 60 Hz 14 % slower), while the music,
+// which never followed the retrace, keeps its own time. With no retrace to follow it
+// is the same as exact.
+#pragma once
+#include <cstdint>
+
+enum class Pacing : uint8_t { Exact, Display };
+
+// The refresh rate of a display that refreshes when it is given a picture, or whose
+// rate is not known.
+constexpr double kRefreshOnPicture = 0.0;
+
+struct PresentPlan {
+    double frameHz = 0;             // the CRT's frame rate: 70.086..., or the display's
+    double refreshHz = 0;           // the display's, kRefreshOnPicture when it follows the frames
+    bool framePerRefresh = false;   // each refresh shows the next frame
+};
+
+// `displayHz` as the window meets the display; a rate that is not a positive number
+// counts as kRefreshOnPicture.
+PresentPlan PlanPresenting(Pacing pacing, double displayHz);
+
+// The frame that refresh `refresh` shows, counted from refresh 0, which comes `share`
+// of a frame (0 <= share < 1) after frame 0 began: the newest frame begun by the
+// refresh's instant. Never less than the frame of an earlier refresh.
+int64_t FrameForRefresh(const PresentPlan& plan, int64_t refresh, double share = 0);
+
+// The length of a CRT frame, in dots, that runs the CRT at the plan's rate: the VGA's
+// 359,200 at 70.086 Hz (MachineSettings::dotsPerFrame).
+int64_t CrtDotsPerFrame(const PresentPlan& plan);
+
+// The value of KRETOX_PACING: unset or empty is exact; false for any other word.
+bool ParsePacing(const char* text, Pacing& pacing);
+
+// A window whose presents wait for the display's retrace counts its refreshes on the
+// CRT's clock from one it saw, and shows at each the frame the plan gives, so drops and
+// repeats fall as evenly as the plan spreads them, however late the window wakes.
+struct RefreshCount {
+    int64_t originDots = -1;   // the CRT's time of refresh 0; -1 before the first
+    int64_t originFrame = 0;   // the frame running then
+    double originShare = 0;    // how far into it, as a share of a frame
+};
+
+struct RefreshPick {
+    int64_t frame;         // to draw now, for the coming refresh to show
+    int64_t nextRefresh;   // the CRT's time of the coming refresh, in dots
+};
+
+// Window's thread, just after a refresh came (a present returned, or a wait for the
+// next refresh ended) at the CRT's time `dots`, with frames of `dotsPerFrame`: the
+// plan's frame for the refresh that came, which the next one shows. Where the count
+// has drifted from the display (its true rate is not quite the one it told) so far that
+// this frame has yet to begin, the count starts again from this refresh. The plan's
+// refreshHz is a rate, not kRefreshOnPicture.
+RefreshPick PickAfterRefresh(const PresentPlan& plan, RefreshCount& count, int64_t dots, int64_t dotsPerFrame);
