@@ -5,6 +5,11 @@ bench/window_present.sh with LOGS set and kx_intro_timeline as the program:
     LOGS=/tmp/logs bench/window_present.sh build/default/kx_intro_timeline 60 1 4
     bench/frame_chain.py /tmp/logs/run1
 
+or kx_intro_retrace60 through GL, whose presents wait for the virtual X server's
+feigned 60 Hz retrace, so that one frame in about seven is never taken, evenly:
+
+    SDL_RENDER_DRIVER=opengl LOGS=/tmp/logs bench/window_present.sh build/default/kx_intro_retrace60 30 1
+
 RUN.timeline holds the moments the program kept (bench/frame_timeline.cpp), RUN.watch
 when the X server took each picture (bench/present_watch.c). Only the show is counted:
 the frames posted between the watcher's third and fourth marks.
@@ -12,9 +17,11 @@ the frames posted between the watcher's third and fourth marks.
 Printed: how late after its start each frame was posted by the PC, taken by the
 window, drawn and sent (median, 99th percentile, longest); frames whose colours repeat
 the frame before (the show changes them every frame, so each is a retrace shown late);
-frames the window never took; and, for each frame the X server took within 2 ms of the
-one before or not at all, the first link of the chain at which it already followed its
-predecessor within 2 ms (or had gone missing)."""
+frames the window never took, and how many frames lie from one to the next; and, for
+each frame the X server took within 2 ms of the one before or not at all, the first
+link of the chain at which it already followed its predecessor within 2 ms (or had
+gone missing)."""
+import collections
 import sys
 
 PERIOD_NS = 800 * 449 / 25175000 * 1e9
@@ -73,6 +80,11 @@ def main(run):
     print('frames whose colours repeat the frame before: %d %s' % (len(repeats), repeats[:12]))
     untaken = [f for f in show if f not in moments['taken']]
     print('frames posted but never taken by the window: %d %s' % (len(untaken), untaken[:12]))
+    # Dropped evenly (a display at another rate): the frames between one drop and the
+    # next take at most two neighbouring values.
+    gaps = collections.Counter(b - a for a, b in zip(untaken, untaken[1:]))
+    print('  frames from one never taken to the next: %s' %
+          (', '.join('%d (%d times)' % (gap, n) for gap, n in sorted(gaps.items())) or 'none'))
 
     # A sent frame's picture is the X server's between its drawing and the send's
     # return (the send waits for the server), its times truncated to milliseconds.

@@ -10,7 +10,10 @@
 #   PROGRAM  defaults to ./kretox-intro; it runs in its own folder, where kre.rsc is,
 #            and kx_present_watch is taken from bench/ beside it
 #   LOAD     this many busy processes run beside it (default 0)
-# Environment: KRETOX_PACING and KRETOX_SCALE are passed on; MENU_SECONDS (10);
+# Environment: KRETOX_PACING, KRETOX_SCALE and SDL_RENDER_DRIVER are passed on (with
+#   SDL_RENDER_DRIVER=opengl and kx_intro_retrace60 as PROGRAM the window counts the X
+#   server's feigned 60 Hz retrace, and loses one frame in about seven by design);
+#   MENU_SECONDS (10);
 #   LOGS=DIR keeps each run's log as DIR/runN.watch and, for a program that keeps a frame
 #   timeline (kx_intro_timeline), the timeline as DIR/runN.timeline (bench/frame_chain.py
 #   reads both).
@@ -110,7 +113,8 @@ summarise() {   # LOG CPU-MENU CPU-SHOW PEAK-KB THREADS
         }' "$1"
 }
 
-echo "$(basename "$program"), KRETOX_PACING=${KRETOX_PACING:-} KRETOX_SCALE=${KRETOX_SCALE:-}, $(nproc) cores" \
+echo "$(basename "$program"), KRETOX_PACING=${KRETOX_PACING:-} KRETOX_SCALE=${KRETOX_SCALE:-}" \
+     "SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-}, $(nproc) cores" \
      "($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), $load busy beside it," \
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "show ${seconds} s, menu ${menu_seconds} s; CPU in CPU-seconds per second of the program's own process"

@@ -9,6 +9,7 @@
 #include "host/window/event_source.h"
 #include "host/window/scaler.h"
 #include "host/window/timeline.h"
+#include "host/window/untold_rate.h"
 #include "pc/bios_video.h"
 
 namespace {
@@ -241,17 +242,20 @@ SDL_Texture* PrescaledPicture(const AreaRect& area) {
     return Prescaled;
 }
 
-// The display's refresh rate, 0 where the window system does not tell it.
+// The display's refresh rate; where the window system does not tell it, the one taken
+// for that (none in kretox-intro).
 double DisplayHz() {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(Window);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return UntoldRefreshHz();
+    }
     return mode.refresh_rate;
 }
 
-// A retrace whose rate is not told cannot be counted (a virtual X server still makes
-// presents wait for one it feigns at about 60 Hz): then each frame is presented when
-// it begins, as on the surface.
+// A retrace whose rate is not known cannot be counted (a virtual X server still makes
+// a GL window's presents wait for one it feigns at 60 Hz): then each frame is
+// presented when it begins, as on the surface.
 void WaitForRetraceOnlyAtAToldRate() {
     if (Renderer && DisplayHz() <= 0) SDL_RenderSetVSync(Renderer, 0);
 }
