@@ -145,12 +145,13 @@ static bool SleepStep(int64_t until, bool wakeEnds, uint64_t seenWakes) {
     return wakeEnds && gWakes != seenWakes;
 }
 
-// Frames begun while the program ran are shown first; then, after each sleep, those
-// begun by the time waited for.
+// Frames begun while the program ran are shown first, up to the time waited for when
+// that has passed already (the thread was late, by more than the wait); then, after
+// each sleep, those begun by the time waited for.
 static void RealWaitUntil(int64_t dots, bool wakeEnds, uint64_t seenWakes) {
     MachineHaltIfRequested();
     const int64_t shownBefore = gShownFrame;
-    ShowFramesBegun(ClockDots(), dots, wakeEnds);
+    ShowFramesBegun(std::min(ClockDots(), dots), dots, wakeEnds);
     while (ClockDots() < dots) {
         const int64_t wakeFor = ClockFrameStart(NextFrameToWake(gShownFrame > shownBefore));
         const bool woken = SleepStep(std::min(dots, wakeFor), wakeEnds, seenWakes);

@@ -1,7 +1,10 @@
 // The VGA's input status register, port 3DAh, read through the port switch (PortIn).
 // Bit 3 is the vertical retrace, reported once: the first read made while a retrace
 // lasts sees it set; any other read sees it clear and waits until the next retrace
-// begins. In real time a read that comes late to the retrace it slept for still sees it.
+// begins. In real time a read that comes late, because its thread woke late or worked
+// long, still sees the retrace it slept for or the one after the last it saw, and the
+// reads after it each later one begun meanwhile, in turn, as in virtual time (up to a
+// second of them).
 #pragma once
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include <vector>
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
+#include "pc/input_status_testing.h"
 #include "pc/machine.h"
 #include "tests/late_host/host.h"
 #include "tests/pc_calls.h"
@@ -17,26 +18,24 @@ namespace {
 using std::chrono::microseconds;
 
 constexpr int kMarkedRetraces = 40;
-constexpr int kAttempts = 5;
 constexpr uint8_t kSixBits = 63;
 
-// The retrace a read that has just returned reported: the last one begun (so long as
-// the thread was not held up past the next one).
-int64_t RetraceJustSeen() { return (ClockDots() + kRetraceDots) / ClockDotsPerFrame() - 1; }
-
 // The show's pacing: at each retrace, colour 1 is set to the number of the frame whose
-// retrace it is (in six bits). The retraces seen are kept, to tell a machine that held
-// the thread up for a whole frame from a fault of the clock.
+// retrace it is (in six bits), and then the program works for the next of `Busy` in
+// turn. The retraces seen are kept: the show counts on seeing every one, however late
+// its thread wakes or however long it worked.
 std::vector<int64_t> Seen;
+std::vector<microseconds> Busy{microseconds(0)};
 int MarkEachRetrace(int, const char* const*) {
     SetMode(kModeGraphics256);
     Seen.clear();
     for (int i = 0; i < kMarkedRetraces; ++i) {
         WaitRetrace();
-        Seen.push_back(RetraceJustSeen());
+        Seen.push_back(InputStatusReportedRetrace());
         const auto mark = uint8_t(Seen.back() & kSixBits);
         const uint8_t rgb[3] = {mark, mark, mark};
         LoadDac(1, 1, rgb);
+        std::this_thread::sleep_for(Busy[size_t(i) % Busy.size()]);
     }
     ClockWaitUntil(ClockFrameStart(ClockFrame() + 1));   // shows the last colour
     return 0;
@@ -72,26 +71,31 @@ std::string FramesAgainstTheirRetraces() {
 }
 
 // A thread that wakes now in time, now 300 us late (past the 64 us retrace, into the
-// next frame), as on a busy machine: frames must neither repeat a colour nor skip one.
+// next frame), as on a busy machine, or later than the next retrace or two, as a page
+// woken only by the browser's animation frames, or a program that works past the next
+// retrace now and then (the show starting its music): frames must neither repeat a
+// colour nor skip one, and the show sees every retrace.
 TEST(CrtClockLateWake, EachFrameShowsTheColoursOfTheRetraceBeforeIt) {
-    const std::vector<std::vector<microseconds>> patterns = {
-        {microseconds(0), microseconds(300)},   // now in time, now late
-        {microseconds(300)},                    // always late
-        {microseconds(0), microseconds(0), microseconds(2000)},
+    const microseconds none(0);
+    struct Case {
+        const char* name;
+        std::vector<microseconds> lateness, busy;
     };
-    for (const auto& lateness : patterns) {
-        std::string wrong;
-        bool measured = false;
-        for (int attempt = 0; attempt < kAttempts && !measured; ++attempt) {
-            StartLateHost(LateHost{.lateness = lateness});
-            MachineReset(MachineSettings{.realTime = true});
-            ASSERT_EQ(MarkEachRetrace(0, nullptr), 0);
-            measured = EveryRetraceSeen();   // else the machine held the thread up: again
-            wrong = FramesAgainstTheirRetraces();
-        }
-        if (!measured) GTEST_SKIP() << "the thread was held up past a whole frame in every attempt";
-        EXPECT_EQ(wrong, "") << "lateness pattern of " << lateness.size() << ", first " << lateness.front().count()
-                             << " us";
+    const Case cases[] = {
+        {"now in time, now late", {none, microseconds(300)}, {none}},
+        {"always late", {microseconds(300)}, {none}},
+        {"now and then 2 ms late", {none, none, microseconds(2000)}, {none}},
+        {"now and then past the next retrace", {none, microseconds(20000)}, {none}},
+        {"now and then past the next two", {none, microseconds(35000)}, {none}},
+        {"working past the next retrace now and then", {none}, {none, none, none, microseconds(20000)}},
+    };
+    for (const Case& c : cases) {
+        StartLateHost(LateHost{.lateness = c.lateness});
+        Busy = c.busy;
+        MachineReset(MachineSettings{.realTime = true});
+        ASSERT_EQ(MarkEachRetrace(0, nullptr), 0);
+        EXPECT_TRUE(EveryRetraceSeen()) << c.name << ": " << ::testing::PrintToString(Seen);
+        EXPECT_EQ(FramesAgainstTheirRetraces(), "") << c.name;
     }
 }
 
