@@ -95,12 +95,17 @@
     document.body.classList.add('ended');
   }
 
-  // ---- the PC's waits: the program sleeps until its time, or until a key wakes it
+  // ---- the PC's waits: the program sleeps until its time, or until a key wakes it.
+  // The animation frames wake it, where its frames are wanted: a wait that ended
+  // meanwhile ends, for the program, at the time it waited for, and what it missed is
+  // done then, in order. So the browser runs one wake a refresh rather than one more for
+  // each of the PC's frames. A timer wakes it only when no animation frame comes (a
+  // hidden page gets none).
+  const kTimerLateMs = 50;   // three refreshes at 60 Hz
   function idle(thisRun, instant, wakeUp) {
     thisRun.wake = wakeUp;
     thisRun.until = instant;
-    // Rounded up: a timer that fires early only sends the program back to sleep.
-    thisRun.timer = setTimeout(() => wake(thisRun), Math.max(0, Math.ceil(instant - performance.now())));
+    thisRun.timer = setTimeout(() => wake(thisRun), Math.max(0, Math.ceil(instant - performance.now())) + kTimerLateMs);
   }
 
   function wake(thisRun) {
@@ -119,7 +124,6 @@
     if (!run || !run.ready) return;
     const thisRun = run;
     busy(() => {
-      // A timer that is due and has not fired yet: the frames it shows are wanted now.
       if (performance.now() >= thisRun.until) wake(thisRun);
       const program = thisRun.program;
       if (program._PageDraw(instant)) paint(program);
