@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include "pc/bios_video.h"
@@ -11,8 +12,9 @@ namespace {
 
 constexpr int kAspectWidth = 4, kAspectHeight = 3;
 constexpr int kGraphicsWidth = kGraphicsPictureWidth, kGraphicsHeight = kGraphicsPictureHeight;
-constexpr int kColourWords = kDacEntries / 64;   // a set of colours as 64-bit words
-constexpr size_t kUsualRepeat = 4;               // 320 columns in a 1280-wide area
+constexpr int kWordBits = 64;
+constexpr int kColourWords = kDacEntries / kWordBits;   // a set of colours as 64-bit words
+constexpr size_t kUsualRepeat = 4;                      // 320 columns in a 1280-wide area
 
 using ColourSet = std::array<uint64_t, kColourWords>;
 
@@ -26,23 +28,31 @@ struct Geometry {
     AreaRect area;
     std::vector<Tap> columns, rows;   // per column and row of the area
     bool columnsMix = false;          // some column takes two source columns
+    // Per source column, the area's columns that take it: [reachFrom, reachTo).
+    std::vector<int> reachFrom, reachTo;
 };
 Geometry Drawn;
 Source DrawnSource = Source::None;
-std::vector<bool> SourceRowChanged;   // this call: the source row differs from the target's
+
+// The source's colours as the target shows them, a row of sourceWidth at a time, and
+// per source row the columns whose colour this call changed. Only target pixels that
+// take a changed source pixel are written: in the show the floor's colours move every
+// frame, yet most of its pixels keep theirs.
+struct Run {
+    int from = 0, to = 0;
+};
+std::vector<uint32_t> ShownColours;
+std::vector<std::vector<Run>> ChangedRuns;
 
 // Mode 13h: the memory and colours drawn, and per source row the colours it uses.
 std::vector<uint8_t> DrawnMemory;
 std::array<uint32_t, kDacEntries> DrawnColour{};
 std::vector<ColourSet> UsedColours;
 
-// Other pictures: the one drawn.
-PackedPicture DrawnPicture;
-
-// A target row is made at the source's width first (one source row, or two mixed),
-// then widened to the area by the column taps: a mixed row costs a mix per source
-// pixel, not per window pixel.
-std::vector<uint32_t> SourceRow, SecondSourceRow;
+// A mixed target row is made at the source's width first, then widened to the area by
+// the column taps: a mix per source pixel, not per window pixel.
+std::vector<uint32_t> MixedRow;
+std::vector<Run> MixedRuns;
 
 uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue, const PixelLayout& layout) {
     return layout.opaque | uint32_t(red) << layout.redShift | uint32_t(green) << layout.greenShift |
@@ -96,6 +106,22 @@ bool SetGeometry(int sourceWidth, int sourceHeight, const Target& target, Scalin
     Drawn.rows = AxisTaps(sourceHeight, Drawn.area.height, scaling);
     Drawn.columnsMix =
         std::any_of(Drawn.columns.begin(), Drawn.columns.end(), [](const Tap& tap) { return tap.weight != 0; });
+    Drawn.reachFrom.assign(size_t(std::max(0, sourceWidth)), int(Drawn.columns.size()));
+    Drawn.reachTo.assign(size_t(std::max(0, sourceWidth)), 0);
+    for (int x = 0; x < int(Drawn.columns.size()); ++x) {
+        for (const int source : {Drawn.columns[size_t(x)].first, Drawn.columns[size_t(x)].second}) {
+            Drawn.reachFrom[size_t(source)] = std::min(Drawn.reachFrom[size_t(source)], x);
+            Drawn.reachTo[size_t(source)] = std::max(Drawn.reachTo[size_t(source)], x + 1);
+        }
+    }
+    // A source column that no area column takes (a picture larger than the area)
+    // reaches nothing: from where the next column's reach starts to where the last's ended.
+    for (int x = sourceWidth - 2; x >= 0; --x) {
+        Drawn.reachFrom[size_t(x)] = std::min(Drawn.reachFrom[size_t(x)], Drawn.reachFrom[size_t(x + 1)]);
+    }
+    for (int x = 1; x < sourceWidth; ++x) {
+        Drawn.reachTo[size_t(x)] = std::max(Drawn.reachTo[size_t(x)], Drawn.reachTo[size_t(x - 1)]);
+    }
     return true;
 }
 
@@ -104,59 +130,102 @@ void AddRow(std::vector<RowSpan>& spans, int y) {
     else spans.push_back(RowSpan{y, 1});
 }
 
-// ---- one target row: the source row's colours, mixed with the next one's, widened
+// ---- the source's colours: which of them changed
 
-void GraphicsColours(int sourceRow, uint32_t* out) {
-    const uint8_t* pixels = &DrawnMemory[size_t(sourceRow) * kGraphicsWidth];
-    for (int x = 0; x < kGraphicsWidth; ++x) out[x] = DrawnColour[pixels[x]];
+void AddRun(std::vector<Run>& runs, int from, int to) {
+    if (!runs.empty() && runs.back().to == from) runs.back().to = to;
+    else runs.push_back(Run{from, to});
 }
 
-void PictureColours(int sourceRow, uint32_t* out) {
-    const uint32_t* pixels = &DrawnPicture.pixels[size_t(sourceRow) * size_t(DrawnPicture.width)];
-    std::copy(pixels, pixels + DrawnPicture.width, out);
+// Takes a source row's colours; where one differs from what the target shows, the
+// column joins the row's changed runs (every column, when `whole`). The columns are
+// compared a word of them at a time, and the runs read from the word's bits.
+void TakeColours(int y, const uint32_t* colours, bool whole) {
+    const int width = Drawn.sourceWidth;
+    uint32_t* shown = &ShownColours[size_t(y) * size_t(width)];
+    std::vector<Run>& runs = ChangedRuns[size_t(y)];
+    runs.clear();
+    if (whole) {
+        runs.push_back(Run{0, width});
+    } else {
+        for (int at = 0; at < width; at += kWordBits) {
+            const int count = std::min(kWordBits, width - at);
+            uint64_t differ = 0;
+            for (int i = 0; i < count; ++i) differ |= uint64_t(colours[at + i] != shown[at + i]) << i;
+            while (differ != 0) {
+                const int from = std::countr_zero(differ);
+                const int length = std::countr_one(differ >> from);
+                AddRun(runs, at + from, at + from + length);
+                differ &= length + from == kWordBits ? 0 : ~uint64_t(0) << (from + length);
+            }
+        }
+    }
+    std::copy(colours, colours + width, shown);
 }
 
-// The area's part of a target row from a row of source width.
-void Widen(const uint32_t* source, uint32_t* out) {
+// The columns that changed in either of two rows, as runs, in order.
+void JoinRuns(const std::vector<Run>& a, const std::vector<Run>& b, std::vector<Run>& out) {
+    out.clear();
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        const Run next = j == b.size() || (i < a.size() && a[i].from <= b[j].from) ? a[i++] : b[j++];
+        if (!out.empty() && next.from <= out.back().to) out.back().to = std::max(out.back().to, next.to);
+        else out.push_back(next);
+    }
+}
+
+// ---- one target row: the changed runs of a source row (or two mixed), widened
+
+// The area's columns that take source columns [run.from, run.to), from a row of source width.
+void Widen(const uint32_t* source, const Run& run, uint32_t* out) {
     const std::vector<Tap>& columns = Drawn.columns;
     const size_t width = columns.size(), sourceWidth = size_t(Drawn.sourceWidth);
     if (!Drawn.columnsMix && width % sourceWidth == 0) {
         const size_t repeat = width / sourceWidth;
+        out += size_t(run.from) * repeat;
         if (repeat == kUsualRepeat) {
             // One 16-byte store a pixel: the window's usual 4x writes a third faster so.
-            for (size_t x = 0; x < sourceWidth; ++x, out += kUsualRepeat) {
+            for (int x = run.from; x < run.to; ++x, out += kUsualRepeat) {
                 const uint32_t c = source[x];
                 const uint32_t quad[kUsualRepeat] = {c, c, c, c};
                 std::memcpy(out, quad, sizeof quad);
             }
             return;
         }
-        for (size_t x = 0; x < sourceWidth; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
+        for (int x = run.from; x < run.to; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
         return;
     }
-    for (size_t x = 0; x < width; ++x) {
+    const int to = Drawn.reachTo[size_t(run.to - 1)];
+    for (int x = Drawn.reachFrom[size_t(run.from)]; x < to; ++x) {
         const Tap& tap = columns[size_t(x)];
         out[x] = tap.weight == 0 ? source[tap.first] : Mix(source[tap.first], source[tap.second], uint32_t(tap.weight));
     }
 }
 
-void MakeSourceRow(const Tap& tap, void (*colours)(int, uint32_t*)) {
-    colours(tap.first, SourceRow.data());
-    if (tap.weight == 0) return;
-    colours(tap.second, SecondSourceRow.data());
-    for (size_t x = 0; x < SourceRow.size(); ++x) {
-        SourceRow[x] = Mix(SourceRow[x], SecondSourceRow[x], uint32_t(tap.weight));
+// Two source rows mixed over the runs, and a column either side that the widening may
+// take; in blocks of a known size, which the compiler mixes at once.
+constexpr int kMixBlock = 8;
+void MixRows(const uint32_t* __restrict a, const uint32_t* __restrict b, uint32_t weight,
+             const std::vector<Run>& runs) {
+    const int width = Drawn.sourceWidth;
+    uint32_t* __restrict out = MixedRow.data();
+    for (const Run& run : runs) {
+        const int to = std::min(width, run.to + 1);
+        int x = std::max(0, run.from - 1);
+        for (; x + kMixBlock <= to; x += kMixBlock) {
+            for (int i = 0; i < kMixBlock; ++i) out[x + i] = Mix(a[x + i], b[x + i], weight);
+        }
+        for (; x < to; ++x) out[x] = Mix(a[x], b[x], weight);
     }
 }
 
-// Writes the target rows whose source rows changed (all, when `whole`).
-std::vector<RowSpan> DrawRows(const Target& target, bool whole, void (*colours)(int, uint32_t*)) {
+// Writes the target pixels that take changed source pixels (all, when `whole`).
+std::vector<RowSpan> DrawRows(const Target& target, bool whole) {
     const AreaRect& area = Drawn.area;
     const uint32_t black = target.layout.opaque;
-    SourceRow.resize(size_t(Drawn.sourceWidth));
-    SecondSourceRow.resize(size_t(Drawn.sourceWidth));
+    const size_t sourceWidth = size_t(Drawn.sourceWidth);
+    MixedRow.resize(sourceWidth);
     std::vector<RowSpan> spans;
-    int copyable = -1;   // the source row that the target row above holds alone, if written now
     for (int y = 0; y < target.height; ++y) {
         uint32_t* row = target.pixels + size_t(y) * size_t(target.pitch);
         const bool inArea = y >= area.y && y < area.y + area.height && area.width > 0;
@@ -167,28 +236,26 @@ std::vector<RowSpan> DrawRows(const Target& target, bool whole, void (*colours)(
             continue;
         }
         const Tap& tap = Drawn.rows[size_t(y - area.y)];
-        if (!whole && !SourceRowChanged[size_t(tap.first)] && !SourceRowChanged[size_t(tap.second)]) {
-            copyable = -1;
-            continue;
+        const uint32_t* source = &ShownColours[size_t(tap.first) * sourceWidth];
+        const std::vector<Run>* runs = &ChangedRuns[size_t(tap.first)];
+        if (tap.weight != 0) {
+            JoinRuns(*runs, ChangedRuns[size_t(tap.second)], MixedRuns);
+            runs = &MixedRuns;
+            MixRows(source, &ShownColours[size_t(tap.second) * sourceWidth], uint32_t(tap.weight), *runs);
+            source = MixedRow.data();
         }
+        if (runs->empty()) continue;
         if (whole) {
             std::fill(row, row + area.x, black);
             std::fill(row + area.x + area.width, row + target.width, black);
         }
-        uint32_t* out = row + area.x;
-        if (tap.weight == 0 && tap.first == copyable) {
-            std::memcpy(out, out - target.pitch, size_t(area.width) * sizeof(uint32_t));
-        } else {
-            MakeSourceRow(tap, colours);
-            Widen(SourceRow.data(), out);
-        }
-        copyable = tap.weight == 0 ? tap.first : -1;
+        for (const Run& run : *runs) Widen(source, run, row + area.x);
         AddRow(spans, y);
     }
     return spans;
 }
 
-// Mode 13h's source rows: one whose pixels changed is kept again, with its colours.
+// Mode 13h's source rows: one whose pixels changed is kept again, with the colours it uses.
 void TakeGraphicsRow(int y, const uint8_t* memory) {
     std::memcpy(&DrawnMemory[size_t(y) * kGraphicsWidth], memory, kGraphicsWidth);
     ColourSet& used = UsedColours[size_t(y)];
@@ -201,6 +268,13 @@ bool SharesColour(const ColourSet& a, const ColourSet& b) {
         if (a[size_t(i)] & b[size_t(i)]) return true;
     }
     return false;
+}
+
+// Sets the shown colours' size for this source; all of it to be taken again when `whole`.
+void StartSource(int width, int height, bool whole) {
+    if (whole) ShownColours.assign(size_t(width) * size_t(height), 0);
+    ChangedRuns.resize(size_t(height));
+    for (std::vector<Run>& runs : ChangedRuns) runs.clear();
 }
 
 }   // namespace
@@ -258,6 +332,7 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         DrawnMemory.assign(kFrameBufferBytes, 0);
         UsedColours.assign(kGraphicsHeight, ColourSet{});
     }
+    StartSource(kGraphicsWidth, kGraphicsHeight, whole);
     ColourSet changedColours{};
     for (int i = 0; i < kDacEntries; ++i) {
         const uint32_t colour = Pack(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
@@ -265,30 +340,20 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         if (colour != DrawnColour[size_t(i)]) changedColours[size_t(i / 64)] |= uint64_t(1) << (i % 64);
         DrawnColour[size_t(i)] = colour;
     }
-    SourceRowChanged.assign(kGraphicsHeight, whole);
+    std::array<uint32_t, kGraphicsWidth> colours;
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint8_t* row = memory + size_t(y) * kGraphicsWidth;
-        if (whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth) != 0) {
-            TakeGraphicsRow(y, row);
-            SourceRowChanged[size_t(y)] = true;
-        } else if (SharesColour(UsedColours[size_t(y)], changedColours)) {
-            SourceRowChanged[size_t(y)] = true;
-        }
+        const bool pixelsChanged = whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth);
+        if (pixelsChanged) TakeGraphicsRow(y, row);
+        else if (!SharesColour(UsedColours[size_t(y)], changedColours)) continue;
+        for (int x = 0; x < kGraphicsWidth; ++x) colours[size_t(x)] = DrawnColour[row[x]];
+        TakeColours(y, colours.data(), whole);
     }
     DrawnSource = Source::Graphics;
-    return DrawRows(target, whole, GraphicsColours);
+    return DrawRows(target, whole);
 }
 
 std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling, bool whole) {
-    whole = SetGeometry(picture.width, picture.height, target, scaling) || whole || DrawnSource != Source::Picture;
-    SourceRowChanged.assign(size_t(std::max(0, picture.height)), whole);
-    const size_t rowBytes = size_t(picture.width) * sizeof(uint32_t);
-    for (int y = 0; y < picture.height && !whole; ++y) {
-        const size_t at = size_t(y) * size_t(picture.width);
-        SourceRowChanged[size_t(y)] = std::memcmp(&picture.pixels[at], &DrawnPicture.pixels[at], rowBytes) != 0;
-    }
-    DrawnPicture = picture;
-    DrawnSource = Source::Picture;
     if (picture.pixels.empty()) {
         // Nothing to show yet: the whole target black.
         for (int y = 0; y < target.height; ++y) {
@@ -298,5 +363,15 @@ std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& tar
         DrawnSource = Source::None;
         return target.height > 0 ? std::vector<RowSpan>{{0, target.height}} : std::vector<RowSpan>{};
     }
-    return DrawRows(target, whole, PictureColours);
+    whole = SetGeometry(picture.width, picture.height, target, scaling) || whole || DrawnSource != Source::Picture;
+    StartSource(picture.width, picture.height, whole);
+    const size_t width = size_t(picture.width);
+    for (int y = 0; y < picture.height; ++y) {
+        const uint32_t* row = &picture.pixels[size_t(y) * width];
+        if (whole || std::memcmp(row, &ShownColours[size_t(y) * width], width * sizeof(uint32_t)) != 0) {
+            TakeColours(y, row, whole);
+        }
+    }
+    DrawnSource = Source::Picture;
+    return DrawRows(target, whole);
 }

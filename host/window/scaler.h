@@ -60,10 +60,11 @@ struct RowSpan {
 
 // Each draws its picture scaled into LetterboxArea of the target, black around it, and
 // returns the spans of target rows it wrote. Unless `whole` is set, the target is taken
-// to hold what the last call of either drew, and only rows that differ are written.
+// to hold what the last call of either drew, and only the pixels that take a source
+// pixel whose colour changed are written.
 //
 // Mode 13h through the DAC: what changes is known from the memory (rarely) and the
-// colours (every frame of the show), so no picture is packed or compared.
+// colours (every frame of the show), so only rows that use a changed colour are looked at.
 std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target, Scaling scaling,
                                   bool whole);
 // Any other picture (the text modes), in the target's layout.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "host/picture.h"
 #include "pc/bios_video.h"
@@ -135,6 +136,12 @@ struct Window {
     uint32_t At(int x, int y) const { return pixels[size_t(y * width + x)]; }
 };
 
+// A window's size and the scaling drawn into it.
+struct WindowCase {
+    int width, height;
+    Scaling scaling;
+};
+
 uint8_t Channel(uint32_t pixel, int shift) { return uint8_t(pixel >> shift); }
 
 // Every target pixel against the taps: black outside the area; inside, the source
@@ -195,14 +202,11 @@ uint32_t GraphicsPixel(int x, int y) {
 
 TEST(WindowScaler, Mode13hIsDrawnThroughTheDacInsideBlackBars) {
     const std::vector<uint8_t> memory = GraphicsMemory(), dac = GraphicsDac();
-    const struct {
-        int width, height;
-        Scaling scaling;
-    } cases[] = {{1280, 960, Scaling::SharpBilinear},
-                 {1280, 960, Scaling::Nearest},
-                 {1000, 500, Scaling::SharpBilinear},
-                 {333, 700, Scaling::SharpBilinear},
-                 {1000, 500, Scaling::Nearest}};
+    const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear},
+                                {1280, 960, Scaling::Nearest},
+                                {1000, 500, Scaling::SharpBilinear},
+                                {333, 700, Scaling::SharpBilinear},
+                                {1000, 500, Scaling::Nearest}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         Window window(c.width, c.height);
@@ -270,6 +274,57 @@ TEST(WindowScaler, Mode13hRedrawsOnlyRowsWhosePixelsOrColoursChanged) {
     EXPECT_EQ(DrawGraphics(memory.data(), dac.data(), larger.AsTarget(), Scaling::Nearest, false).size(), 1u);
 }
 
+// What changes between frames is drawn in part: single pixels whose colour moved, at
+// the picture's edges and beside untouched neighbours that a mixed target pixel also
+// takes. After each change the window holds exactly what drawing it whole gives.
+TEST(WindowScaler, DrawingInPartLeavesWhatDrawingWholeGives) {
+    const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear}, {1280, 960, Scaling::Nearest},
+                                {1000, 750, Scaling::SharpBilinear}, {1000, 500, Scaling::Nearest},
+                                {333, 700, Scaling::SharpBilinear},  {1920, 1080, Scaling::SharpBilinear}};
+    const struct {
+        const char* what;
+        void (*change)(std::vector<uint8_t>& memory, std::vector<uint8_t>& dac);
+    } changes[] = {
+        // colour 40 is every 256th pixel along the diagonals of (x + 3y) mod 256
+        {"one colour of lone pixels", [](auto&, auto& dac) { dac[3 * 40 + 1] ^= 0x3F; }},
+        {"several colours",
+         [](auto&, auto& dac) {
+             for (const int i : {0, 1, 2, 100, 200, 255}) dac[size_t(3 * i)] ^= 0x2A;
+         }},
+        {"the first and last columns",
+         [](auto& memory, auto&) {
+             for (const int y : {0, 37, 199}) {
+                 memory[size_t(y * 320)] = 250;
+                 memory[size_t(y * 320 + 319)] = 251;
+             }
+         }},
+        {"neighbouring rows and columns",
+         [](auto& memory, auto&) {
+             for (const int y : {99, 100}) {
+                 for (const int x : {63, 64, 65, 127, 200}) memory[size_t(y * 320 + x)] ^= 0x80;
+             }
+         }},
+        {"a colour at the edges only",
+         [](auto& memory, auto& dac) {
+             dac[3 * 250 + 2] ^= 0x15;
+             memory[5 * 320 + 318] = 250;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        std::vector<uint8_t> memory = GraphicsMemory(), dac = GraphicsDac();
+        Window window(c.width, c.height);
+        DrawGraphics(memory.data(), dac.data(), window.AsTarget(), c.scaling, true);
+        for (const auto& change : changes) {
+            change.change(memory, dac);
+            DrawGraphics(memory.data(), dac.data(), window.AsTarget(), c.scaling, false);
+            Window whole(c.width, c.height);
+            DrawGraphics(memory.data(), dac.data(), whole.AsTarget(), c.scaling, true);
+            ASSERT_TRUE(window.pixels == whole.pixels) << "after " << change.what;
+        }
+    }
+}
+
 // Text modes come as packed pictures: here one whose every pixel tells its own place.
 uint32_t NumberedPixel(int x, int y) { return kBlack | uint32_t(y << 12 | x); }
 
@@ -297,6 +352,30 @@ TEST(WindowScaler, APictureIsDrawnNearestAndRedrawnWhereItChanged) {
     EXPECT_EQ(spans[0].height, 2);
     EXPECT_EQ(window.At(500, 125), kBlack | 0xABCDEFu);
     EXPECT_TRUE(DrawPicture(picture, window.AsTarget(), Scaling::Nearest, false).empty());
+}
+
+TEST(WindowScaler, APictureDrawnInPartLeavesWhatDrawingWholeGives) {
+    const WindowCase cases[] = {
+        {1280, 960, Scaling::SharpBilinear},
+        {1000, 750, Scaling::SharpBilinear},
+        {1000, 500, Scaling::Nearest},
+        {333, 700, Scaling::SharpBilinear},   // smaller than the picture: some columns are shown by none
+        {333, 700, Scaling::Nearest}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        PackedPicture picture = Numbered(640, 400);
+        Window window(c.width, c.height);
+        DrawPicture(picture, window.AsTarget(), c.scaling, true);
+        // A cursor's two lines, a cell's corner, and the picture's last pixel.
+        for (const auto& [x, y] :
+             {std::pair{8, 14}, {15, 15}, {0, 0}, {639, 399}, {320, 200}, {321, 201}, {1, 0}, {2, 0}}) {
+            picture.pixels[size_t(y * 640 + x)] = kBlack | 0xFFFFFFu;
+            DrawPicture(picture, window.AsTarget(), c.scaling, false);
+            Window whole(c.width, c.height);
+            DrawPicture(picture, whole.AsTarget(), c.scaling, true);
+            ASSERT_TRUE(window.pixels == whole.pixels) << "after pixel " << x << "," << y;
+        }
+    }
 }
 
 TEST(WindowScaler, NothingToShowIsAllBlack) {
