@@ -134,9 +134,8 @@ def show(folder, seconds):
         browser.press('F4', key_code=0x73)
         browser.wait_for('kretox.figures().sound && kretox.figures().sound.played > 0')
         time.sleep(2)
-        main_ms = main_thread_ms_per_frame(browser, CPU_SECONDS)
         browser.evaluate('kretox.resetFigures()')
-        time.sleep(seconds)
+        main_ms = main_thread_ms_per_frame(browser, seconds)
         after = browser.evaluate('kretox.figures()')
         return server.sent, main_ms, after
     finally:
@@ -163,10 +162,9 @@ def main():
     print('During the show with music (F4), %.0f s:' % seconds)
     print('  main thread, the page\'s own work:   %.3f ms per CRT frame (target <= 1 ms)'
           % after['busyMsPerCrtFrame'])
-    print('  main thread, all of it (CPU, /proc): %.3f ms per CRT frame over %d s'
-          % (main_ms, CPU_SECONDS))
-    print('  the same for a page that only animates a canvas of that size: %.3f ms per CRT frame'
-          % canvas_ms)
+    print('  main thread, all of it (CPU, /proc): %.3f ms per CRT frame' % main_ms)
+    print('  the same for a page that only animates a canvas of that size: %.3f ms per CRT frame over %d s'
+          % (canvas_ms, CPU_SECONDS))
     refresh_hz = after['refreshes'] / seconds
     print('  animation frames: %d (%.2f a second), showing %d CRT frames' % (after['refreshes'], refresh_hz,
                                                                              after['crtFrames']))
@@ -176,6 +174,8 @@ def main():
           % (after['drops'], after['drops'] / seconds, after['doubleDrops'], after['fewestRefreshesBetweenDrops'],
              after['mostRefreshesBetweenDrops']))
     print('  CRT frames shown twice: %d' % after['repeats'])
+    print('  the PC woken %.1f times a second, %.1f of them by its timer (the rest by animation frames)'
+          % (after['wakes'] / seconds, after['timerWakes'] / seconds))
     print('  retraces the PC slept through (colours repeated): %d over the whole run'
           % after['repeatedPalettes'])
     sound = after['sound']

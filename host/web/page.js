@@ -105,11 +105,15 @@
   function idle(thisRun, instant, wakeUp) {
     thisRun.wake = wakeUp;
     thisRun.until = instant;
-    thisRun.timer = setTimeout(() => wake(thisRun), Math.max(0, Math.ceil(instant - performance.now())) + kTimerLateMs);
+    thisRun.timer = setTimeout(() => {
+      figures.timerWakes += 1;
+      wake(thisRun);
+    }, Math.max(0, Math.ceil(instant - performance.now())) + kTimerLateMs);
   }
 
   function wake(thisRun) {
     if (!thisRun || !thisRun.wake) return;
+    figures.wakes += 1;
     clearTimeout(thisRun.timer);
     const wakeUp = thisRun.wake;
     thisRun.wake = null;
@@ -302,7 +306,7 @@
   // ---- the page's figures, read by its benchmark and its test (window.kretox)
   const figures = {
     menuShownMs: null, runs: 0, module: null, exitCode: null, sound: null,
-    busyMs: 0, firstFrame: null, firstInstant: 0, lastFrame: null, lastInstant: 0,
+    busyMs: 0, wakes: 0, timerWakes: 0, firstFrame: null, firstInstant: 0, lastFrame: null, lastInstant: 0,
     refreshes: 0, repeats: 0, drops: 0, doubleDrops: 0, fewestBetweenDrops: null, mostBetweenDrops: null,
   };
   let refreshesSinceDrop = null;
@@ -365,6 +369,8 @@
         crtFrames: frames,
         refreshes: figures.refreshes,
         busyMsPerCrtFrame: frames > 0 ? figures.busyMs / frames : null,
+        wakes: figures.wakes,
+        timerWakes: figures.timerWakes,
         meanPeriodMs: frames > 0 ? (figures.lastInstant - figures.firstInstant) / frames : null,
         repeats: figures.repeats,
         drops: figures.drops,
@@ -378,7 +384,7 @@
       };
     },
     resetFigures() {
-      Object.assign(figures, { busyMs: 0, firstFrame: null, lastFrame: null, refreshes: 0,
+      Object.assign(figures, { busyMs: 0, wakes: 0, timerWakes: 0, firstFrame: null, lastFrame: null, refreshes: 0,
                                repeats: 0, drops: 0, doubleDrops: 0, fewestBetweenDrops: null,
                                mostBetweenDrops: null });
       refreshesSinceDrop = null;
