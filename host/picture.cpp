@@ -98,6 +98,12 @@ uint8_t WidenDacComponent(uint8_t component) {
     return uint8_t((c << 2) | (c >> 4));
 }
 
+void PackDac(const uint8_t* dac, const PixelLayout& layout, uint32_t* colours) {
+    for (int i = 0; i < kDacEntries; ++i, dac += 3) {
+        colours[i] = Pack(WidenDacComponent(dac[0]), WidenDacComponent(dac[1]), WidenDacComponent(dac[2]), layout);
+    }
+}
+
 // Made a row at a time: a capture scales every frame, and most rows of a scaled
 // picture repeat the row above.
 RgbImage ScaleNearest(const RgbImage& source, int width, int height) {

@@ -26,6 +26,21 @@ RgbImage RenderFrame(const FrameImage& frame);
 // A 6-bit DAC component as 8 bits, 63 becoming 255, as every picture shows it.
 uint8_t WidenDacComponent(uint8_t component);
 
+// Where the red, green and blue bytes go in a 32-bit pixel of a window's surface, a
+// texture or the page's canvas.
+struct PixelLayout {
+    int redShift = 16, greenShift = 8, blueShift = 0;
+    uint32_t opaque = 0;   // bits set in every pixel (alpha); alone, it is black
+};
+
+inline uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue, const PixelLayout& layout) {
+    return layout.opaque | uint32_t(red) << layout.redShift | uint32_t(green) << layout.greenShift |
+           uint32_t(blue) << layout.blueShift;
+}
+
+// The DAC's 256 colours (768 bytes), widened and packed into `colours` (256 pixels).
+void PackDac(const uint8_t* dac, const PixelLayout& layout, uint32_t* colours);
+
 // Nearest-neighbour scaling (sharp pixels): target pixel (x, y) is source pixel
 // (x * source.width / width, y * source.height / height). Empty for an empty size.
 RgbImage ScaleNearest(const RgbImage& source, int width, int height);

@@ -78,6 +78,28 @@ TEST(Picture, DacComponentsAboveSixBitsAreMasked) {
     EXPECT_EQ(PixelAt(image, 100, 100), (Colour{255, 0, 255}));
 }
 
+// The DAC packed for the window's surface and for the page's canvas: each entry
+// widened as the pictures show it, its bytes where the layout puts them.
+TEST(Picture, TheDacIsPackedInTheTargetsLayout) {
+    std::vector<uint8_t> dac(kDacBytes, 0);
+    const uint8_t entries[][4] = {{1, 63, 0, 32}, {2, 0xFF, 0x40, 0x7F}, {255, 1, 2, 3}};   // index, R, G, B
+    for (const auto& e : entries) std::copy(e + 1, e + 4, &dac[size_t(3 * e[0])]);
+    const struct {
+        const char* what;
+        PixelLayout layout;
+        uint32_t expected[3];   // entries 1, 2 and 255
+    } cases[] = {
+        {"surface XRGB", {16, 8, 0, 0}, {0x00FF0082u, 0x00FF00FFu, 0x0004080Cu}},
+        {"canvas RGBA in a little-endian word", {0, 8, 16, 0xFF000000u}, {0xFF8200FFu, 0xFFFF00FFu, 0xFF0C0804u}},
+    };
+    for (const auto& c : cases) {
+        uint32_t colours[kDacEntries];
+        PackDac(dac.data(), c.layout, colours);
+        EXPECT_EQ(colours[0], c.layout.opaque) << c.what;   // black
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(colours[entries[i][0]], c.expected[i]) << c.what << ", entry " << i;
+    }
+}
+
 // ---- text modes
 
 std::vector<uint8_t> BlankScreen(uint8_t attribute = 0x07) {

@@ -1,6 +1,5 @@
-// The canvas picture: mode 13h packed straight through the DAC, as the window packs
-// it, because it changes with every frame of the show; text through the shared
-// rendering with the console font.
+// The canvas picture: mode 13h packed straight through the DAC, because it changes
+// with every frame of the show; text through the shared rendering with the console font.
 #include "host/web/canvas.h"
 
 #include <array>
@@ -10,13 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kOpaque = 0xFF000000u;   // alpha, the last of the four bytes
-constexpr int kGreenShift = 8;
-constexpr int kBlueShift = 16;
-
-uint32_t Rgba(uint8_t red, uint8_t green, uint8_t blue) {
-    return kOpaque | uint32_t(blue) << kBlueShift | uint32_t(green) << kGreenShift | red;
-}
+// ImageData's bytes R, G, B, A in a little-endian word.
+constexpr PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000u};
 
 uint32_t* Pixels(CanvasPicture& canvas, int width, int height) {
     canvas.width = width;
@@ -27,11 +21,7 @@ uint32_t* Pixels(CanvasPicture& canvas, int width, int height) {
 
 void PaintGraphics(CanvasPicture& canvas, const FrameImage& frame) {
     std::array<uint32_t, kDacEntries> colours;
-    const uint8_t* dac = frame.dac.data();
-    for (size_t i = 0; i < colours.size(); ++i) {
-        colours[i] =
-            Rgba(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]), WidenDacComponent(dac[3 * i + 2]));
-    }
+    PackDac(frame.dac.data(), kCanvasLayout, colours.data());
     uint32_t* out = Pixels(canvas, kGraphicsPictureWidth, kGraphicsPictureHeight);
     const uint8_t* memory = frame.memory.data();
     for (uint32_t i = 0; i < kFrameBufferBytes; ++i) out[i] = colours[memory[i]];
@@ -42,7 +32,7 @@ void PaintText(CanvasPicture& canvas, const FrameImage& frame) {
     uint32_t* out = Pixels(canvas, picture.width, picture.height);
     const uint8_t* rgb = picture.rgb.data();
     const size_t pixels = size_t(picture.width) * size_t(picture.height);
-    for (size_t i = 0; i < pixels; ++i, rgb += 3) out[i] = Rgba(rgb[0], rgb[1], rgb[2]);
+    for (size_t i = 0; i < pixels; ++i, rgb += 3) out[i] = Pack(rgb[0], rgb[1], rgb[2], kCanvasLayout);
 }
 
 }   // namespace

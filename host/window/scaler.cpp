@@ -54,11 +54,6 @@ std::vector<ColourSet> UsedColours;
 std::vector<uint32_t> MixedRow;
 std::vector<Run> MixedRuns;
 
-uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue, const PixelLayout& layout) {
-    return layout.opaque | uint32_t(red) << layout.redShift | uint32_t(green) << layout.greenShift |
-           uint32_t(blue) << layout.blueShift;
-}
-
 // Each of the four bytes of a and b mixed, b's share being weight/256.
 uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
     const uint32_t keep = kWholeWeight - weight;
@@ -333,13 +328,15 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         UsedColours.assign(kGraphicsHeight, ColourSet{});
     }
     StartSource(kGraphicsWidth, kGraphicsHeight, whole);
+    std::array<uint32_t, kDacEntries> colour;
+    PackDac(dac, target.layout, colour.data());
     ColourSet changedColours{};
     for (int i = 0; i < kDacEntries; ++i) {
-        const uint32_t colour = Pack(WidenDacComponent(dac[3 * i]), WidenDacComponent(dac[3 * i + 1]),
-                                     WidenDacComponent(dac[3 * i + 2]), target.layout);
-        if (colour != DrawnColour[size_t(i)]) changedColours[size_t(i / 64)] |= uint64_t(1) << (i % 64);
-        DrawnColour[size_t(i)] = colour;
+        if (colour[size_t(i)] != DrawnColour[size_t(i)]) {
+            changedColours[size_t(i / kWordBits)] |= uint64_t(1) << (i % kWordBits);
+        }
     }
+    DrawnColour = colour;
     std::array<uint32_t, kGraphicsWidth> colours;
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint8_t* row = memory + size_t(y) * kGraphicsWidth;

@@ -33,12 +33,6 @@ constexpr int kWholeWeight = 256;
 // The taps of `targetSize` pixels showing `sourceSize` pixels.
 std::vector<Tap> AxisTaps(int sourceSize, int targetSize, Scaling scaling);
 
-// Where the red, green and blue bytes go in a 32-bit pixel of the target.
-struct PixelLayout {
-    int redShift = 16, greenShift = 8, blueShift = 0;
-    uint32_t opaque = 0;   // bits set in every pixel (alpha); alone, it is black
-};
-
 // A picture in the target's pixel layout.
 struct PackedPicture {
     int width = 0, height = 0;
