@@ -12,6 +12,7 @@
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
 #include "pc/input_status.h"
+#include "pc/input_status_testing.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
@@ -208,6 +209,18 @@ TEST(CrtClockRealTime, ReadLateToTheRetraceItSleptForStillSeesIt) {
     }
     EXPECT_TRUE(RetraceBit());
     EXPECT_LT(ClockDots(), RetraceBegins(frame + 1)) << "the late read did not wait";
+}
+
+// A program that worked past a retrace is owed it (tests/late_host), but not after more
+// than a second away from the register: then the next retrace to come is the next seen.
+TEST(CrtClockRealTime, AReadAfterMoreThanASecondAwaySeesNoneOfTheRetracesMissed) {
+    MachineReset(MachineSettings{.realTime = true});
+    WaitRetrace();
+    const int64_t seen = InputStatusReportedRetrace();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));   // 84 frames
+    const int64_t now = ClockFrame();
+    WaitRetrace();
+    EXPECT_GE(InputStatusReportedRetrace(), now) << "a retrace missed was reported, the last seen " << seen;
 }
 
 TEST(CrtClockRealTime, HaltRequestFromAnotherThreadEndsASleepingWait) {
