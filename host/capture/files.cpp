@@ -331,9 +331,10 @@ std::string SeriesName(const Series& series, int64_t frame) {
 }
 
 bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view tag, std::string& path,
-                  std::string& error) {
+                  std::string& error, std::string_view name) {
+    const std::string base = name.empty() ? BaseName(output.target) : std::string(name);
     if (!output.temporary.empty()) {
-        path = TemporaryNameFor(output.target, tag);
+        path = TemporaryNameFor(name.empty() ? output.target : FolderOf(output.target) + "/" + base, tag);
     } else {
         if (files.scratchFolder.empty()) {
             const char* base = std::getenv("TMPDIR");
@@ -345,7 +346,7 @@ bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view ta
             }
             files.scratchFolder = pattern;
         }
-        path = TemporaryNameFor(files.scratchFolder + "/" + BaseName(output.target), tag);
+        path = TemporaryNameFor(files.scratchFolder + "/" + base, tag);
     }
     files.scratch.push_back(path);
     return true;

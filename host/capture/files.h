@@ -67,10 +67,11 @@ bool ClaimSeries(PendingFiles& files, const std::string& directory, std::string&
 // The file a frame of the series is written to, and the name messages give it.
 std::string SeriesFile(const Series& series, int64_t frame);
 std::string SeriesName(const Series& series, int64_t frame);
-// A working file named for `output`, beside its target, or in a folder of the capture's
-// own when it is written in place; removed when the capture ends.
+// A working file named for `output` (or `name`, when given, in place of the output's
+// own name), beside its target, or in a folder of the capture's own when it is written
+// in place; removed when the capture ends.
 bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view tag, std::string& path,
-                  std::string& error);
+                  std::string& error, std::string_view name = {});
 
 // Writes `bytes` at the output's start again (a header whose sizes are known at the end).
 bool RewriteStart(const Output& output, const void* bytes, size_t count, std::string& error);

@@ -16,6 +16,7 @@
 #include "host/capture/stream.h"
 #include "host/capture/trace.h"
 #include "host/capture/video.h"
+#include "host/capture/video_chunks.h"
 #include "host/capture/wav.h"
 #include "host/end_signals.h"
 #include "host/output_file.h"
@@ -34,13 +35,13 @@ constexpr int64_t kExpectedFramesAfterLastKey = 10;
 constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples
 constexpr size_t kCopyBytes = 1 << 20;
 
-// The last pictures made, reused while the shown frame makes the same picture (text
+// The last still made, reused while the shown frame makes the same picture (text
 // screens, mostly).
 struct PictureCache {
     bool valid = false;
-    FrameImage frame{};   // the frame the pictures are of
-    RgbImage still, video;
-    bool stillMade = false, videoMade = false;
+    FrameImage frame{};   // the frame the picture is of
+    RgbImage still;
+    bool stillMade = false;
 };
 
 struct Session {
@@ -55,8 +56,7 @@ struct Session {
     std::string traceLines;   // the lines of the event being written
     WavStream wavStream;
     const VideoFormat* videoFormat = nullptr;
-    VideoEncoder encoder;
-    std::string picturesPath;     // the video before its sound is added
+    VideoChunks chunks;           // the video's pictures, before their sound is added
     std::string videoSoundPath;   // the sound on the show's time line, a working file
     Output videoSound;            // that file open
     WavStream videoSoundStream;
@@ -102,13 +102,6 @@ const RgbImage& Still(Session& session, const FrameImage& image) {
     return cache.still;
 }
 
-const RgbImage& Video(Session& session, const FrameImage& image) {
-    PictureCache& cache = session.cache;
-    if (!cache.videoMade) cache.video = VideoPicture(image, session.options.aspect);
-    cache.videoMade = true;
-    return cache.video;
-}
-
 void QueuePicture(Session& session, PngPool::Job job, const FrameImage& image) {
     std::string error;
     job.image = Still(session, image);
@@ -120,6 +113,20 @@ void WriteDump(Session& session, const Output& output, const FrameImage& image) 
     if (!WriteAll(output.descriptor, image.memory.data(), image.memory.size(), why)) {
         Fail(session, CannotWrite(output.given, why));
     }
+}
+
+// The video's working files are named by the capture (the list of chunks names them).
+std::string ChunkName(const Session& session) { return std::string(kProgramName) + session.videoFormat->extension; }
+
+bool StartChunk(Session& session, std::string& error) {
+    std::string path;
+    return ClaimScratch(session.files, *session.video, "chunk", path, error, ChunkName(session)) &&
+           StartVideoChunk(session.chunks, path, error);
+}
+
+bool AddToVideo(Session& session, const FrameImage& image, std::string& error) {
+    if (ChunkIsFull(session.chunks) && !StartChunk(session, error)) return false;
+    return AddVideoFrame(session.chunks, image, error);
 }
 
 void WriteFramePictures(Session& session, const FrameImage& image) {
@@ -140,9 +147,7 @@ void WriteFramePictures(Session& session, const FrameImage& image) {
         session.dumpsDone[i] = true;
     }
     std::string error;
-    if (session.videoFormat != nullptr && !WriteVideoFrame(session.encoder, Video(session, image).rgb.data(), error)) {
-        Fail(session, error);
-    }
+    if (session.videoFormat != nullptr && !AddToVideo(session, image, error)) Fail(session, error);
 }
 
 void TakeFrame(const FrameImage& image, void* context) {
@@ -249,11 +254,14 @@ bool PrepareVideo(Session& session, std::string& error) {
     return true;
 }
 
+// The first chunk's ffmpeg is started before the run, so that one that cannot start
+// fails the capture at once.
 bool StartVideo(Session& session, std::string& error) {
-    if (!ClaimScratch(session.files, *session.video, "pictures", session.picturesPath, error)) return false;
     if (!session.videoFormat->soundArgs.empty() && !OpenVideoSound(session, error)) return false;
-    return StartVideoEncoder(session.encoder, *session.videoFormat, VideoSizesFor(session.options.aspect),
-                             session.picturesPath, error);
+    session.chunks.format = session.videoFormat;
+    session.chunks.sizes = VideoSizesFor(session.options.aspect);
+    session.chunks.aspect = session.options.aspect;
+    return StartChunk(session, error);
 }
 
 bool Prepare(Session& session, std::string& error) {
@@ -338,24 +346,44 @@ bool CopyInto(const std::string& from, const Output& to, std::string& error) {
     return why.empty();
 }
 
+// The list of the chunks for the joining ffmpeg, beside them.
+bool WriteChunkList(Session& session, std::string& path, std::string& error) {
+    if (!ClaimScratch(session.files, *session.video, "chunks", path, error, std::string(kProgramName) + ".txt")) {
+        return false;
+    }
+    const std::string list = ChunkList(session.chunks);
+    const int descriptor = CreateNewFile(path);
+    std::string why = descriptor < 0 ? std::strerror(errno) : "";
+    if (descriptor >= 0) {
+        WriteAll(descriptor, list.data(), list.size(), why);
+        if (close(descriptor) != 0 && why.empty()) why = std::strerror(errno);
+    }
+    if (!why.empty()) error = CannotWrite(session.video->given, why);
+    return why.empty();
+}
+
 // ffmpeg writes the finished video to the output's temporary file, or to a working
-// file whose bytes then go to an output written in place.
+// file whose bytes then go to an output written in place. A single chunk without sound
+// is the video as it is.
 bool FinishVideo(Session& session, std::string& error) {
     if (session.video == nullptr) return true;
-    if (!FinishVideoEncoder(session.encoder, error)) return false;
+    if (!FinishVideoChunks(session.chunks, error)) return false;
     const Output& video = *session.video;
-    std::string finished = session.picturesPath;
+    std::string finished = session.chunks.paths.front();
     const bool withSound = session.videoSoundStream.headerWritten;
+    const bool listed = session.videoFormat->chunked;
     if (withSound) {
         const uint64_t total = uint64_t(SoundSamplesIn(ClockFrameStart(session.lastFrame + 1), session.soundRate));
         if (!WavFinish(session.videoSoundStream, total, kSilentWavRate, error)) return false;
+    }
+    if (withSound || listed) {
+        std::string pictures = finished;
+        if (listed && !WriteChunkList(session, pictures, error)) return false;
         if (video.temporary.empty() && !ClaimScratch(session.files, video, "video", finished, error)) return false;
         if (!video.temporary.empty()) finished = video.temporary;
-        if (!AddSoundToVideo(*session.videoFormat, session.picturesPath, session.videoSoundPath, finished, error)) {
-            return false;
-        }
-    }
-    if (!video.temporary.empty() && !withSound && std::rename(finished.c_str(), video.temporary.c_str()) != 0) {
+        const std::string sound = withSound ? session.videoSoundPath : "";
+        if (!JoinVideo(*session.videoFormat, pictures, listed, sound, finished, error)) return false;
+    } else if (!video.temporary.empty() && std::rename(finished.c_str(), video.temporary.c_str()) != 0) {
         error = CannotWrite(video.given, std::strerror(errno));
         return false;
     }
@@ -397,7 +425,7 @@ int Abandon(Session& session, std::string error, int exitCode) {
     EndProgress(session.progress);
     std::string ignored;
     FinishPngPool(session.pngs, ignored);
-    AbandonVideoEncoder(session.encoder);
+    AbandonVideoChunks(session.chunks);
     TakeSignalEnding(error, exitCode);
     error = InUsersNames(error, session);
     if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);

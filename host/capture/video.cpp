@@ -31,15 +31,21 @@ constexpr char kGifFilter[] = "fps=50,split[a][b];[a]palettegen[p];[b][p]palette
 // H.264 for flat colours whose palette changes every frame: motion search finds little
 // to gain, so the fastest preset; tuned for animation, with CABAC back on, which
 // packs the flat areas into a size near veryfast's at a third of its time.
-const std::vector<std::string> kH264 = {"-c:v",         "libx264", "-preset", "ultrafast", "-tune",    "animation",
-                                        "-x264-params", "cabac=1", "-crf",    "18",        "-pix_fmt", "yuv420p"};
+const std::vector<std::string> kH264 = {"-c:v",         "libx264",
+                                        "-preset",      "ultrafast",
+                                        "-tune",        "animation",
+                                        "-x264-params", "cabac=1",
+                                        "-crf",         "18",
+                                        "-pix_fmt",     "yuv420p",
+                                        "-g",           std::to_string(kFramesPerKeyFrame),
+                                        "-threads",     std::to_string(kEncoderThreads)};
 const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "160k"};
 
 const VideoFormat kFormats[] = {
-    {".mp4", kH264, kAac},
-    {".m4v", kH264, kAac},
-    {".mov", kH264, kAac},
-    {".mkv", kH264, kAac},
+    {".mp4", kH264, kAac, nullptr, true},
+    {".m4v", kH264, kAac, nullptr, true},
+    {".mov", kH264, kAac, nullptr, true},
+    {".mkv", kH264, kAac, nullptr, true},
     {".webm",
      {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-b:v", "0", "-crf", "30", "-deadline", "realtime", "-cpu-used", "8",
       "-row-mt", "1"},
@@ -264,14 +270,20 @@ void AbandonVideoEncoder(VideoEncoder& encoder) {
     encoder = VideoEncoder{};
 }
 
-bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath, const std::string& wavPath,
-                     const std::string& outputPath, std::string& error) {
+bool JoinVideo(const VideoFormat& format, const std::string& pictures, bool listed, const std::string& wavPath,
+               const std::string& outputPath, std::string& error) {
     std::vector<std::string> args = QuietArgs();
-    // Standard input is the terminal's here, and ffmpeg would read keys from it.
-    Append(args, {"-nostdin", "-i", picturesPath, "-i", wavPath, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
-    Append(args, format.soundArgs);
+    // Standard input is the terminal's here, and ffmpeg would read keys from it. The
+    // list names only the chunks, by names of the capture's own, beside it.
+    args.push_back("-nostdin");
+    if (listed) Append(args, {"-f", "concat", "-safe", "0"});
+    Append(args, {"-i", pictures});
+    if (!wavPath.empty()) Append(args, {"-i", wavPath, "-map", "0:v:0", "-map", "1:a:0"});
+    Append(args, {"-c:v", "copy"});
+    if (!wavPath.empty()) Append(args, format.soundArgs);
     Append(args, kSameBytes);
-    Append(args, {"-shortest", outputPath});
+    if (!wavPath.empty()) args.push_back("-shortest");
+    args.push_back(outputPath);
     FfmpegProcess ffmpeg;
     return Spawn(args, -1, ffmpeg, error) && Wait(ffmpeg, error);
 }

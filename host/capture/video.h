@@ -1,6 +1,7 @@
-// Video through the ffmpeg program: raw RGB frames are piped to one ffmpeg, which
-// enlarges and encodes the pictures; once the run is over and its sound is known, a second ffmpeg
-// puts the sound beside the pictures without encoding them again.
+// Video through the ffmpeg program: raw RGB frames are piped to an ffmpeg, which
+// enlarges and encodes the pictures (video_chunks.h runs several, a chunk of the video
+// each); once the run is over and its sound is known, a last ffmpeg joins the chunks and
+// puts the sound beside them without encoding them again.
 #pragma once
 #include <sys/types.h>
 #include <cstdint>
@@ -12,7 +13,13 @@ struct VideoFormat {
     std::vector<std::string> pictureArgs;   // encoder options for the pictures
     std::vector<std::string> soundArgs;     // encoder options for the sound; empty: none
     const char* filters = nullptr;          // ffmpeg filters after the enlarging, if any
+    bool chunked = false;                   // encoded in groups of pictures that join as they are
 };
+
+// The encoder's group of pictures: a key frame every so many frames.
+constexpr int kFramesPerKeyFrame = 250;
+// The H.264 encoder's threads: a fixed number, not the machine's, as its bytes depend on it.
+constexpr int kEncoderThreads = 4;
 
 // The pictures' size in the pipe, and the video's, which ffmpeg scales them to.
 struct VideoSizes {
@@ -50,6 +57,7 @@ bool FinishVideoEncoder(VideoEncoder& encoder, std::string& error);
 // Stops ffmpeg at once (after a failure elsewhere), forgetting what it said.
 void AbandonVideoEncoder(VideoEncoder& encoder);
 
-// The pictures of `picturesPath` with the sound of `wavPath` into `outputPath`.
-bool AddSoundToVideo(const VideoFormat& format, const std::string& picturesPath, const std::string& wavPath,
-                     const std::string& outputPath, std::string& error);
+// The pictures of `pictures` (a list of chunks for ffmpeg's concat reader, when `listed`)
+// and, unless `wavPath` is empty, the sound of `wavPath`, into `outputPath`.
+bool JoinVideo(const VideoFormat& format, const std::string& pictures, bool listed, const std::string& wavPath,
+               const std::string& outputPath, std::string& error);

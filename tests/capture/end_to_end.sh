@@ -135,9 +135,28 @@ for problem in problems: print("video sound:", problem)
 sys.exit(1 if problems else 0)
 CHECK
 
-# A video with pictures and sound, as long as the run.
+# A video with pictures and sound, as long as the run; long enough to be encoded in
+# several pieces (250 frames each), which join on the CRT's time line, each picture
+# where it belongs.
 if command -v ffprobe >/dev/null; then
-    "$capture" --seconds 3 --video v.mp4 --trace v.txt >/dev/null 2>err.txt || fail "video capture: $(cat err.txt)"
+    "$capture" --seconds 8 --video v.mp4 --trace v.txt --screenshot 260:v260.png >/dev/null 2>err.txt ||
+        fail "video capture: $(cat err.txt)"
+    steps=$(ffprobe -v error -select_streams v -show_entries packet=pts -of csv=p=0 v.mp4 | sort -n |
+        awk 'NR > 1 { print $1 - last } { last = $1 }' | sort -u | tr '\n' ' ')
+    timebase=$(ffprobe -v error -select_streams v -show_entries stream=time_base -of csv=p=0 v.mp4)
+    # One frame is 800 x 449 dots of 25175000 a second: 1796/125875 s.
+    [ "$timebase" = "1/125875" ] && [ "$steps" = "1796 " ] ||
+        fail "video frames are not one CRT frame apart: time base $timebase, steps $steps"
+    ffmpeg -v error -i v.mp4 -vf "select=eq(n\,260)" -frames:v 1 -pix_fmt rgb24 -f rawvideo v260.rgb &&
+        ffmpeg -v error -i v260.png -pix_fmt rgb24 -f rawvideo v260-still.rgb ||
+        fail "cannot read frame 260 of the video"
+    python3 - v260.rgb v260-still.rgb <<'CHECK' || fail "frame 260 of the video is not the frame shown then"
+import sys
+video, still = (open(path, "rb").read() for path in sys.argv[1:])
+near = sum(1 for i in range(0, len(still), 3) if max(abs(video[i + c] - still[i + c]) for c in range(3)) <= 24)
+print("frame 260: %.1f %% of the pixels as the screenshot" % (100 * near / (len(still) // 3)))
+sys.exit(len(video) != len(still) or near < 0.8 * len(still) // 3)
+CHECK
     streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 v.mp4 | sort | tr '\n' ' ')
     [ "$streams" = "audio video " ] || fail "video streams: '$streams'"
     frames=$(grep -c '^frame ' v.txt)
@@ -147,6 +166,8 @@ if command -v ffprobe >/dev/null; then
     size=$(ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0 v.mp4)
     [ "$size" = "1280,960" ] || fail "video size $size"
     # The same call gives the same video, whatever the container.
+    cmp -s <("$capture" --seconds 8 --video same.mp4 >/dev/null 2>err.txt && cat same.mp4) v.mp4 ||
+        fail "two runs gave different videos of several pieces"
     for format in mp4 mkv webm; do
         for run in 1 2; do
             "$capture" --seconds 1 --video "same$run.$format" >/dev/null 2>err.txt ||

@@ -138,7 +138,7 @@ if command -v ffmpeg >/dev/null; then
         setsid "$capture" --seconds 60 --video v.mp4 >/dev/null 2>err.txt &
         pid=$!
         for _ in $(seq 100); do
-            [ -n "$(find . -maxdepth 1 -name '.v.mp4.pictures-*' -size +1k)" ] && break
+            [ -n "$(find . -maxdepth 1 -name '.kretox-capture.mp4.chunk-*' -size +1k)" ] && break
             sleep 0.1
         done
         kill -INT -- "-$pid"
