@@ -19,6 +19,7 @@
 #include "host/window/keys.h"
 #include "host/window/mailbox.h"
 #include "host/window/pacing.h"
+#include "host/window/priority.h"
 #include "host/window/screen.h"
 #include "host/window/snapshot.h"
 #include "host/window/timeline.h"
@@ -252,6 +253,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     Plan = PlanPresenting(choices.pacing, ScreenRetraceHz());
     settings.dotsPerFrame = CrtDotsPerFrame(Plan);
     MachineReset(settings);
+    AskForFramePriority();
     std::thread processor(RunProgram, program, argc, argv);
 
     // ---- loop: until the program returns
