@@ -9,9 +9,10 @@
 
 namespace {
 
-// Each encoder has kEncoderThreads; about one chunk per three processors keeps them
-// busy with the chunks' own reading threads beside them.
-constexpr unsigned kProcessorsPerChunk = 3;
+// Each encoder has kEncoderThreads, which wait on each other's rows much of the time;
+// one chunk per two processors keeps the processors busy (with one per three, the last
+// chunk of a 20 s video ran alone after the others, and the video took a third longer).
+constexpr unsigned kProcessorsPerChunk = 2;
 constexpr unsigned kMostChunksAtOnce = 8;
 
 constexpr int64_t kMicrosecondsPerSecond = 1000000;
