@@ -250,7 +250,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     SDL_StartTextInput();
     MachineSettings settings;
     settings.realTime = true;
-    Plan = PlanPresenting(choices.pacing, ScreenRetraceHz());
+    Plan = PlanPresenting(choices.pacing, ScreenRetraceHz(), ScreenDisplayHz());
     settings.dotsPerFrame = CrtDotsPerFrame(Plan);
     MachineReset(settings);
     AskForFramePriority();

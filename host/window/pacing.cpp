@@ -11,6 +11,8 @@ namespace {
 // "70 Hz" differs from the VGA's 70.086 by less than this.
 constexpr double kSameRateShare = 0.005;
 
+bool IsRate(double hz) { return hz > 0 && std::isfinite(hz); }
+
 bool NearCrtRate(double hz) { return std::fabs(hz / kFrameHz - 1.0) < kSameRateShare; }
 
 void StartCount(RefreshCount& count, int64_t dots, int64_t dotsPerFrame) {
@@ -21,14 +23,15 @@ void StartCount(RefreshCount& count, int64_t dots, int64_t dotsPerFrame) {
 
 }   // namespace
 
-PresentPlan PlanPresenting(Pacing pacing, double displayHz) {
-    if (!(displayHz > 0) || !std::isfinite(displayHz)) {
-        return PresentPlan{kFrameHz, kRefreshOnPicture, true};
+PresentPlan PlanPresenting(Pacing pacing, double retraceHz, double displayHz) {
+    if (!IsRate(retraceHz)) {
+        const bool followDisplay = pacing == Pacing::Display && IsRate(displayHz);
+        return PresentPlan{followDisplay ? displayHz : kFrameHz, kRefreshOnPicture, true};
     }
-    if (pacing == Pacing::Display || NearCrtRate(displayHz)) {
-        return PresentPlan{displayHz, displayHz, true};
+    if (pacing == Pacing::Display || NearCrtRate(retraceHz)) {
+        return PresentPlan{retraceHz, retraceHz, true};
     }
-    return PresentPlan{kFrameHz, displayHz, false};
+    return PresentPlan{kFrameHz, retraceHz, false};
 }
 
 // Refresh r comes at r / refreshHz seconds, frame f begins at (f - share) / frameHz.

@@ -13,8 +13,9 @@
 //
 // Display runs the CRT at the display's rate, one frame per refresh, never dropped or
 // repeated: the show is paced by the display (at 60 Hz 14 % slower), while the music,
-// which never followed the retrace, keeps its own time. With no retrace to follow it
-// is the same as exact.
+// which never followed the retrace, keeps its own time. Where presents do not wait
+// for the retrace but the display tells its rate, the CRT still runs at that rate and
+// each frame is presented when it begins; with no rate told it is the same as exact.
 #pragma once
 #include <cstdint>
 
@@ -30,9 +31,10 @@ struct PresentPlan {
     bool framePerRefresh = false;   // each refresh shows the next frame
 };
 
-// `displayHz` as the window meets the display; a rate that is not a positive number
-// counts as kRefreshOnPicture.
-PresentPlan PlanPresenting(Pacing pacing, double displayHz);
+// `retraceHz`: the rate of the retrace the window's presents wait for; `displayHz`: the
+// rate the display tells where they do not wait (only display pacing follows it). A
+// rate that is not a positive number counts as kRefreshOnPicture.
+PresentPlan PlanPresenting(Pacing pacing, double retraceHz, double displayHz = kRefreshOnPicture);
 
 // The frame that refresh `refresh` shows, counted from refresh 0, which comes `share`
 // of a frame (0 <= share < 1) after frame 0 began: the newest frame begun by the

@@ -335,6 +335,8 @@ double ScreenRetraceHz() {
     return DisplayHz();
 }
 
+double ScreenDisplayHz() { return DisplayHz(); }
+
 int ScreenEventSource() { return EventSourceOf(Window); }
 
 RgbImage ScreenPicture() { return SomethingDrawn ? RenderFrame(Drawn) : RgbImage{}; }

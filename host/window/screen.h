@@ -22,6 +22,9 @@ void ScreenToggleFullscreen();
 // wait for its retrace (a renderer with vsync); 0 where they do not (drawing into the
 // window's surface) or the window system does not tell the rate (a virtual X server).
 double ScreenRetraceHz();
+// The display's refresh rate, in Hz, whether or not the presents wait for its retrace;
+// 0 where the window system does not tell it.
+double ScreenDisplayHz();
 
 // A file descriptor that has something to read when the window system has events for
 // the window, once SDL has taken those it had (SDL_PollEvent returned 0): the X

@@ -195,17 +195,28 @@ TEST(Presenter, RateThatIsNoRateFollowsTheFrames) {
 TEST(Presenter, TheCrtFrameLastsAsLongAsThePlansRateAsks) {
     const struct {
         Pacing pacing;
-        double displayHz;
+        double retraceHz;   // that the presents wait for
+        double displayHz;   // that the display tells where they do not
         int64_t dots;
-    } cases[] = {{Pacing::Exact, 60, 359200},
-                 {Pacing::Exact, 144, 359200},
-                 {Pacing::Exact, 70, 359643},   // a 70 Hz mode: the CRT follows it
-                 {Pacing::Display, 60, 419583},
-                 {Pacing::Display, 144, 174826},
-                 {Pacing::Display, kRefreshOnPicture, 359200}};
+    } cases[] = {{Pacing::Exact, 60, 0, 359200},
+                 {Pacing::Exact, 144, 0, 359200},
+                 {Pacing::Exact, 70, 0, 359643},   // a 70 Hz mode: the CRT follows it
+                 {Pacing::Display, 60, 0, 419583},
+                 {Pacing::Display, 144, 0, 174826},
+                 {Pacing::Display, kRefreshOnPicture, 0, 359200},
+                 // drawing without waiting for a retrace: only display pacing follows a told rate
+                 {Pacing::Display, kRefreshOnPicture, 60, 419583},
+                 {Pacing::Display, kRefreshOnPicture, 144, 174826},
+                 {Pacing::Exact, kRefreshOnPicture, 60, 359200},
+                 {Pacing::Exact, kRefreshOnPicture, 70, 359200}};
     for (const auto& c : cases) {
-        EXPECT_EQ(CrtDotsPerFrame(PlanPresenting(c.pacing, c.displayHz)), c.dots)
-            << c.displayHz << " Hz, " << (c.pacing == Pacing::Exact ? "exact" : "display");
+        const PresentPlan plan = PlanPresenting(c.pacing, c.retraceHz, c.displayHz);
+        const char* pacing = c.pacing == Pacing::Exact ? "exact" : "display";
+        EXPECT_EQ(CrtDotsPerFrame(plan), c.dots) << c.retraceHz << " / " << c.displayHz << " Hz, " << pacing;
+        // With no retrace to wait for, each frame is presented when it begins.
+        if (!(c.retraceHz > 0)) {
+            EXPECT_EQ(plan.refreshHz, kRefreshOnPicture) << c.displayHz << " Hz, " << pacing;
+        }
     }
 }
 
