@@ -48,8 +48,10 @@ const VideoFormat kFormats[] = {
     {".mkv", kH264, kAac, nullptr, true},
     {".webm",
      {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-b:v", "0", "-crf", "30", "-deadline", "realtime", "-cpu-used", "8",
-      "-row-mt", "1"},
-     {"-c:a", "libopus", "-b:a", "128k"}},
+      "-row-mt", "1", "-g", std::to_string(kFramesPerKeyFrame)},
+     {"-c:a", "libopus", "-b:a", "128k"},
+     nullptr,
+     true},
     {".gif", {"-loop", "0"}, {}, kGifFilter},
     {".apng", {"-c:v", "apng", "-plays", "0"}, {}},
 };
