@@ -2,7 +2,6 @@
 #include "host/capture/video_chunks.h"
 
 #include <algorithm>
-#include <cstring>
 #include "host/capture/pictures.h"
 #include "host/path_names.h"
 #include "pc/crt_clock.h"
@@ -66,7 +65,6 @@ void Work(VideoChunk& chunk, Aspect aspect) {
     }
     lock.lock();
     if (failed && !abandoned) chunk.error = error;
-    chunk.done = true;
 }
 
 void Close(VideoChunk& chunk) {
@@ -114,7 +112,6 @@ bool StartVideoChunk(VideoChunks& chunks, const std::string& path, std::string& 
         if (!EndOldest(chunks, error)) return false;
     }
     auto chunk = std::make_unique<VideoChunk>();
-    chunk->path = path;
     if (!StartVideoEncoder(chunk->encoder, *chunks.format, chunks.sizes, path, error)) return false;
     chunk->worker = std::thread(Work, std::ref(*chunk), chunks.aspect);
     chunks.paths.push_back(path);

@@ -42,7 +42,6 @@ struct VideoChunk {
     std::deque<Queued> queue;
     bool closed = false;      // no more frames will come
     bool abandoned = false;   // ffmpeg is to be stopped, the rest forgotten
-    bool done = false;        // the worker has finished
     std::string error;        // the worker's failure
 };
 
