@@ -30,11 +30,13 @@ constexpr char kGifFilter[] = "fps=50,split[a][b];[a]palettegen[p];[b][p]palette
 
 // H.264 for flat colours whose palette changes every frame: motion search finds little
 // to gain, so the fastest preset; tuned for animation, with CABAC back on, which
-// packs the flat areas into a size near veryfast's at a third of its time.
+// packs the flat areas into a size near veryfast's at a third of its time. This preset
+// looks at no frames ahead, so none are held for it (sync-lookahead=0: the same bytes,
+// less memory for the chunks' encoders side by side).
 const std::vector<std::string> kH264 = {"-c:v",         "libx264",
                                         "-preset",      "ultrafast",
                                         "-tune",        "animation",
-                                        "-x264-params", "cabac=1",
+                                        "-x264-params", "cabac=1:sync-lookahead=0",
                                         "-crf",         "18",
                                         "-pix_fmt",     "yuv420p",
                                         "-g",           std::to_string(kFramesPerKeyFrame),
@@ -231,10 +233,12 @@ bool StartVideoEncoder(VideoEncoder& encoder, const VideoFormat& format, const V
         error = std::string("cannot make a pipe to ffmpeg: ") + std::strerror(errno);
         return false;
     }
+    // The filters run on one thread: the scaling has no threads of its own, and ffmpeg's
+    // pool for them, one thread a processor, would only sit beside each chunk's encoder.
     std::vector<std::string> args = QuietArgs();
     Append(args, {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
                   std::to_string(sizes.sentWidth) + "x" + std::to_string(sizes.sentHeight), "-framerate", FrameRate(),
-                  "-i", "pipe:", "-filter_complex", Filters(format, sizes)});
+                  "-i", "pipe:", "-filter_complex_threads", "1", "-filter_complex", Filters(format, sizes)});
     Append(args, format.pictureArgs);
     Append(args, kSameBytes);
     args.push_back(outputPath);
