@@ -328,16 +328,16 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         UsedColours.assign(kGraphicsHeight, ColourSet{});
     }
     StartSource(kGraphicsWidth, kGraphicsHeight, whole);
-    std::array<uint32_t, kDacEntries> colour;
-    PackDac(dac, target.layout, colour.data());
+    std::array<uint32_t, kDacEntries> packed;
+    PackDac(dac, target.layout, packed.data());
     ColourSet changedColours{};
     for (int i = 0; i < kDacEntries; ++i) {
-        if (colour[size_t(i)] != DrawnColour[size_t(i)]) {
+        if (packed[size_t(i)] != DrawnColour[size_t(i)]) {
             changedColours[size_t(i / kWordBits)] |= uint64_t(1) << (i % kWordBits);
         }
     }
-    DrawnColour = colour;
-    std::array<uint32_t, kGraphicsWidth> colours;
+    DrawnColour = packed;
+    std::array<uint32_t, kGraphicsWidth> colours;   // a row's
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint8_t* row = memory + size_t(y) * kGraphicsWidth;
         const bool pixelsChanged = whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth);
