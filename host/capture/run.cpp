@@ -71,9 +71,10 @@ struct Session {
 };
 
 // A signal that came is the reason the run ends, whatever failed after it: ffmpeg, say,
-// gets Ctrl+C too. True when one had come.
-bool TakeSignalEnding(std::string& error, int& exitCode) {
-    const int signal = TakeEndSignal();
+// gets Ctrl+C too. True when one had come. It stays noted, so that every wait of every
+// thread ends on it: a video's worker blocked on its ffmpeg as much as this one.
+bool SignalEnding(std::string& error, int& exitCode) {
+    const int signal = PeekEndSignal();
     if (signal == 0) return false;
     error = EndedBySignal(signal);
     exitCode = ExitCodeOfSignal(signal);
@@ -82,7 +83,7 @@ bool TakeSignalEnding(std::string& error, int& exitCode) {
 
 void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
     if (!session.failure.empty()) return;
-    TakeSignalEnding(error, exitCode);
+    SignalEnding(error, exitCode);
     session.failure = std::move(error);
     session.exitOnFailure = exitCode;
     MachineRequestHalt(exitCode);
@@ -155,7 +156,7 @@ void TakeFrame(const FrameImage& image, void* context) {
     if (!session.failure.empty()) return;
     std::string signalled;
     int exitCode = 0;
-    if (TakeSignalEnding(signalled, exitCode)) return Fail(session, signalled, exitCode);
+    if (SignalEnding(signalled, exitCode)) return Fail(session, signalled, exitCode);
     session.lastFrame = image.number;
     AdvanceProgress(session.progress, image.number);
     Remember(session.cache, image);
@@ -426,7 +427,7 @@ int Abandon(Session& session, std::string error, int exitCode) {
     std::string ignored;
     FinishPngPool(session.pngs, ignored);
     AbandonVideoChunks(session.chunks);
-    TakeSignalEnding(error, exitCode);
+    SignalEnding(error, exitCode);
     error = InUsersNames(error, session);
     if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
     DiscardFiles(session.files);
