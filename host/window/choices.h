@@ -10,6 +10,11 @@ struct WindowChoices {
     Scaling scaling = Scaling::SharpBilinear;
 };
 
+// The value of KRETOX_PACING, of KRETOX_SCALE: unset or empty is the first word (exact,
+// sharp bilinear); false for a word that is not theirs.
+bool ParsePacing(const char* text, Pacing& pacing);
+bool ParseScaling(const char* text, Scaling& scaling);
+
 // A value that is not one of the words leaves the default, with one line on standard
 // error that names the program, the variable and the words it takes.
 WindowChoices ReadWindowChoices(const char* programName);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include "pc/crt_clock.h"
 
 namespace {
@@ -43,18 +42,6 @@ int64_t FrameForRefresh(const PresentPlan& plan, int64_t refresh, double share) 
 int64_t CrtDotsPerFrame(const PresentPlan& plan) {
     if (!(plan.frameHz > 0)) return kDotsPerFrame;
     return std::llround(double(kDotClockHz) / plan.frameHz);
-}
-
-bool ParsePacing(const char* text, Pacing& pacing) {
-    if (!text || !*text || std::strcmp(text, "exact") == 0) {
-        pacing = Pacing::Exact;
-        return true;
-    }
-    if (std::strcmp(text, "display") == 0) {
-        pacing = Pacing::Display;
-        return true;
-    }
-    return false;
 }
 
 // The refresh that came is the one nearest `dots`: the window wakes a little after it,

@@ -45,9 +45,6 @@ int64_t FrameForRefresh(const PresentPlan& plan, int64_t refresh, double share =
 // 359,200 at 70.086 Hz (MachineSettings::dotsPerFrame).
 int64_t CrtDotsPerFrame(const PresentPlan& plan);
 
-// The value of KRETOX_PACING: unset or empty is exact; false for any other word.
-bool ParsePacing(const char* text, Pacing& pacing);
-
 // A window whose presents wait for the display's retrace counts its refreshes on the
 // CRT's clock from one it saw, and shows at each the frame the plan gives, so drops and
 // repeats fall as evenly as the plan spreads them, however late the window wakes.

@@ -274,17 +274,6 @@ void StartSource(int width, int height, bool whole) {
 
 }   // namespace
 
-bool ParseScaling(const char* text, Scaling& scaling) {
-    if (!text || !*text || std::strcmp(text, "sharp") == 0) {
-        scaling = Scaling::SharpBilinear;
-        return true;
-    }
-    if (std::strcmp(text, "nearest") == 0) {
-        scaling = Scaling::Nearest;
-        return true;
-    }
-    return false;
-}
 
 AreaRect LetterboxArea(int windowWidth, int windowHeight) {
     AreaRect area{0, 0, windowWidth, windowHeight};

@@ -12,9 +12,6 @@
 
 enum class Scaling : uint8_t { SharpBilinear, Nearest };
 
-// The value of KRETOX_SCALE: unset or empty is sharp bilinear; false for any other word.
-bool ParseScaling(const char* text, Scaling& scaling);
-
 struct AreaRect {
     int x = 0, y = 0, width = 0, height = 0;
 };

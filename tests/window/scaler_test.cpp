@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 #include "host/picture.h"
+#include "host/window/choices.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
