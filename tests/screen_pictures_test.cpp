@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include "screen/pictures.h"
 #include "tests/scratch_files.h"
@@ -324,6 +325,61 @@ TEST(FontSheet, EveryCharacterHasAGlyphAndTheFrameGlyphsFit) {
     // '[' is a solid brick of the frame: no hole inside its border.
     for (int x = 1; x < 15; ++x) {
         for (int y = 1; y < 17; ++y) EXPECT_NE(GlyphPixel(kBracket, x, y), 0) << x << "," << y;
+    }
+}
+
+// A glyph draws in columns 0..14 of its cell, so column 15 keeps the floor between two
+// letters, and its outline is never cut: on the edge of that area only the outline's
+// green is drawn. The two frame glyphs tile their cells on purpose: '"' runs through the
+// whole width as an underline, '[' is a brick of the frame.
+TEST(FontSheet, GlyphsStayInsideTheirDrawnArea) {
+    constexpr int kOutline = 111, kLastColumn = 14, kQuote = 40, kBracket = 51;
+    for (int n = 1; n <= 57; ++n) {
+        if (n == kQuote || n == kBracket) continue;
+        for (int x = 0; x < 16; ++x) {
+            for (int y = 0; y < 18; ++y) {
+                int i = GlyphPixel(n, x, y);
+                if (i == 0) continue;
+                bool edge = x == 0 || x == kLastColumn || y == 0 || y == 17;
+                EXPECT_LE(x, kLastColumn) << "glyph " << n << " draws at " << x << "," << y;
+                EXPECT_TRUE(x > kLastColumn || !edge || i == kOutline)
+                    << "glyph " << n << ": index " << i << " at " << x << "," << y << " cuts its outline";
+            }
+        }
+    }
+}
+
+// One rule for counters: every hole of a glyph is closed in the dark green, so no letter
+// shows the floor through its middle while another is solid. A transparent pixel that
+// cannot reach the cell's border through transparent pixels would be an open counter.
+TEST(FontSheet, NoCounterShowsTheFloor) {
+    for (int n = 1; n <= 57; ++n) {
+        std::array<std::array<bool, 18>, 16> reached{};
+        std::vector<std::pair<int, int>> todo;
+        for (int x = 0; x < 16; ++x) {
+            for (int y = 0; y < 18; ++y) {
+                bool border = x == 0 || x == 15 || y == 0 || y == 17;
+                if (border && GlyphPixel(n, x, y) == 0) {
+                    reached[x][y] = true;
+                    todo.push_back({x, y});
+                }
+            }
+        }
+        while (!todo.empty()) {
+            auto [x, y] = todo.back();
+            todo.pop_back();
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                int u = x + dx, v = y + dy;
+                if (u < 0 || u > 15 || v < 0 || v > 17 || reached[u][v] || GlyphPixel(n, u, v) != 0) continue;
+                reached[u][v] = true;
+                todo.push_back({u, v});
+            }
+        }
+        int open = 0;
+        for (int x = 0; x < 16; ++x) {
+            for (int y = 0; y < 18; ++y) open += GlyphPixel(n, x, y) == 0 && !reached[x][y];
+        }
+        EXPECT_EQ(open, 0) << "glyph " << n << " has " << open << " pixels of open counter";
     }
 }
 

@@ -14,7 +14,6 @@ GREEN_TOP, GREEN_UPPER, GREEN_LOWER, GREEN_DARK = 100, 104, 109, 111
 OUTLINE = GREEN_DARK
 BAR_TOP, BAR_MIDDLE, BAR_BOTTOM = 6, 8, 10
 CORD_PERIOD = 4
-SMALL_GAP = 10                  # pixels: an enclosed gap this small is closed in the outline's green
 
 # A chrome face: bright green above a two-tone band across the middle (the light grey over
 # a dark green line, like a horizon mirrored in the metal), a clearly lighter green than the
@@ -120,11 +119,10 @@ def glyph_cell(character):
     cell = {p: OUTLINE for p in _outline(body)}
     for x, y in body:
         cell[(x, y)] = shade(x, y) if shade else _shade(body, x, y)
-    # A counter or a gap between strokes that small would show the floor as a flickering
-    # speck; closed, it reads as a dark counter.
+    # Every counter is closed in the outline's green: a small one would show the floor as a
+    # flickering speck, and one rule for all keeps O beside P the same kind of letter.
     for gap in _enclosed_gaps(cell):
-        if len(gap) <= SMALL_GAP:
-            cell.update({p: OUTLINE for p in gap})
+        cell.update({p: OUTLINE for p in gap})
     return cell
 
 
