@@ -26,13 +26,15 @@ EXTRUDE_NEAR, EXTRUDE_FAR = 8, 68
 SHADOW = 0
 GLINT, GLINT_RAY, GLINT_TIP = 78, 77, 74
 
-# The mirrored world, as a grey level by height: a bright sky paling down to the horizon,
-# a hard dark line at it, and the lighter ground below, darkening again towards the bottom.
+# The mirrored world, as a grey level by height: a sky brightening down to its lightest just
+# above the horizon, a hard dark line at it, the ground starting darkest just below and
+# lightening downwards, and a bright rim where the letters turn under at their foot.
 HORIZON = 0.55                  # of the letters' height, from the top
-HORIZON_LINE = 0.08
-SKY_TOP, SKY_LOW = 1.0, 0.55
+HORIZON_LINE = 0.06
+SKY_TOP, SKY_LOW = 0.45, 1.0
 LINE_LEVEL = 0.0
-GROUND_HIGH, GROUND_LOW = 0.8, 0.2
+GROUND_HIGH, GROUND_LOW = 0.08, 0.75
+RIM_FROM, RIM_LEVEL = 0.94, 1.0
 REFLECTION_BEND = 0.12          # how far a turned surface looks up or down the world
 
 LIGHT = (-0.45, -0.65, 0.6)     # from the top left, in front of the screen
@@ -104,11 +106,13 @@ def _normals(body):
 def _world(height):
     """Grey level (0..1) of the mirrored world at a height, 0 the letters' top, 1 their foot."""
     if height < HORIZON:
-        return SKY_TOP + (SKY_LOW - SKY_TOP) * max(0.0, height) / HORIZON
+        return SKY_TOP + (SKY_LOW - SKY_TOP) * (max(0.0, height) / HORIZON) ** 1.5
     if height < HORIZON + HORIZON_LINE:
         return LINE_LEVEL
-    below = (height - HORIZON - HORIZON_LINE) / (1 - HORIZON - HORIZON_LINE)
-    return GROUND_HIGH + (GROUND_LOW - GROUND_HIGH) * min(1.0, below)
+    if height >= RIM_FROM:
+        return RIM_LEVEL
+    below = (height - HORIZON - HORIZON_LINE) / (RIM_FROM - HORIZON - HORIZON_LINE)
+    return GROUND_HIGH + (GROUND_LOW - GROUND_HIGH) * below
 
 
 def _level(y, normal):
