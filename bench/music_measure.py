@@ -1,14 +1,19 @@
 #!/usr/bin/python3
 """Measures a recording of a 4-channel module: loudness per section (the sections and
 their times come from the module's order list, speed and tempo), the short-term
-loudness range, the energy below 150 Hz and above 4 kHz, clicks, and how alike the
-patterns and sections of the loop are.
+loudness range, the energy in four bands (below 60 and 150 Hz, 150-600 Hz, above
+4 kHz), clicks, and how alike the patterns and sections of the loop are; from the
+module itself, when each instrument is first heard and how loud a hi-hat hit is
+beside a kick.
 
-usage: music_measure.py MODULE WAV [WAV...] [--start SECONDS]
+usage: music_measure.py MODULE WAV [WAV...] [--start SECONDS] [--hook NAME]
+                        [--kick NAME] [--hat NAME]
 
 A WAV is 16-bit mono PCM whose first sample is the module's first (as kretox-capture's
 --wav and openmpt123's render are); --start gives where the module starts when not.
 Further WAVs (another player's render, another device) are set beside the first.
+--hook, --kick and --hat name the samples of the tune's hook, the kick and the closed
+hi-hat (default bell, kick, hihat).
 """
 import argparse
 import math
@@ -19,14 +24,17 @@ import numpy
 
 FULL_SCALE = 32768.0
 CLICK_JUMP = 0.3            # of full scale, between two neighbouring samples
-LOW_EDGE_HZ = 150.0
-HIGH_EDGE_HZ = 4000.0
+# (label, from Hz, below Hz)
+BANDS = [("<60Hz", 0.0, 60.0), ("<150Hz", 0.0, 150.0), ("150-600", 150.0, 600.0),
+         (">4kHz", 4000.0, math.inf)]
 WINDOW_S, HOP_S = 3.0, 1.0  # short-term loudness
 SILENT_DB = -70.0           # windows below this do not count for the range
 ALIKE_PERCENT = 50.0        # patterns or sections at least this alike are "alike"
 
 HEADER_BYTES, PATTERN_BYTES, ROWS, CHANNELS = 1084, 1024, 64, 4
 ORDERS_AT, SONG_LENGTH_AT = 952, 950
+SAMPLES_AT, SAMPLE_HEADER_BYTES, SAMPLE_SLOTS, NAME_BYTES = 20, 30, 31, 22
+FULL_VOLUME = 64
 TICK_AT_TEMPO_1 = 2.5          # a tick lasts 2.5 / tempo seconds
 
 
@@ -47,25 +55,59 @@ def read_module(path):
             raise ValueError(f"{path}: pattern {number} is cut short")
         patterns[number] = [[tuple(raw[(row * CHANNELS + ch) * 4:(row * CHANNELS + ch) * 4 + 4])
                              for ch in range(CHANNELS)] for row in range(ROWS)]
-    return orders[:length], patterns
+    samples = read_samples(data, HEADER_BYTES + len(patterns) * PATTERN_BYTES)
+    return orders[:length], patterns, samples
+
+
+class Sample:
+    def __init__(self, name, volume, data):
+        self.name, self.volume = name, volume
+        self.peak = max((abs(b - 256 if b > 127 else b) for b in data), default=0) / 128.0
+
+
+def read_samples(data, at):
+    """The 31 samples, 1-based as the patterns name them: slot 0 is None."""
+    samples = [None]
+    for slot in range(SAMPLE_SLOTS):
+        header = data[SAMPLES_AT + slot * SAMPLE_HEADER_BYTES:][:SAMPLE_HEADER_BYTES]
+        name = header[:NAME_BYTES].split(b"\0")[0].decode("latin-1")
+        length = 2 * int.from_bytes(header[22:24], "big")
+        samples.append(Sample(name, min(header[25], FULL_VOLUME), data[at:at + length]))
+        at += length
+    return samples
 
 
 def cell_effect(cell):
     return cell[2] & 0x0F, cell[3]
 
 
+def cell_sample(cell):
+    return (cell[0] & 0xF0) | (cell[2] >> 4)
+
+
+def cell_period(cell):
+    return ((cell[0] & 0x0F) << 8) | cell[1]
+
+
 def timeline(orders, patterns, seconds):
     """The sections played in the first `seconds`: (position, pattern, start, end).
     After the last order play goes on at the first, as the player's loop does."""
+    sections = []
+    for position, _, begin, end, entered in rows_played(orders, patterns, seconds):
+        if entered:
+            sections.append([position, orders[position], begin, end])
+        sections[-1][3] = end
+    return [tuple(s) for s in sections]
+
+
+def rows_played(orders, patterns, seconds):
+    """Each row as played in the first `seconds`: (position, row, start, end, whether
+    the row enters its position)."""
     speed, tempo, clock = 6, 125, 0.0
     position, row = 0, 0
-    sections = []
     loop_row, loop_count, entered = 0, 0, True
     while clock < seconds:
         pattern = patterns[orders[position]]
-        if entered:
-            sections.append([position, orders[position], clock, clock])
-            entered = False
         jump, brk, delay, loop_to = None, None, 0, None
         for cell in pattern[row]:
             effect, value = cell_effect(cell)
@@ -86,8 +128,10 @@ def timeline(orders, patterns, seconds):
                 else:
                     loop_count -= 1
                     loop_to = loop_row if loop_count else None
+        begin = clock
         clock += speed * (1 + delay) * TICK_AT_TEMPO_1 / tempo
-        sections[-1][3] = clock
+        yield position, row, begin, clock, entered
+        entered = False
         if loop_to is not None:
             row = loop_to
         elif jump is not None or brk is not None:
@@ -100,7 +144,32 @@ def timeline(orders, patterns, seconds):
                 position, row, loop_row, entered = position + 1, 0, 0, True
         if position >= len(orders):
             position = 0
-    return [tuple(s) for s in sections]
+
+
+def first_heard(orders, patterns, samples, seconds):
+    """{sample name: the time its first note starts}, over the first `seconds`."""
+    first = {}
+    for position, row, begin, _, _ in rows_played(orders, patterns, seconds):
+        for cell in patterns[orders[position]][row]:
+            number = cell_sample(cell)
+            if cell_period(cell) and 0 < number < len(samples):
+                first.setdefault(samples[number].name, begin)
+    return first
+
+
+def hit_levels(orders, patterns, samples, name, seconds):
+    """The peak of each hit of the named sample in the first `seconds`: the sample's own
+    peak at the volume the hit is struck with (its set volume, or the sample's)."""
+    levels = []
+    for position, row, _, _, _ in rows_played(orders, patterns, seconds):
+        for cell in patterns[orders[position]][row]:
+            number = cell_sample(cell)
+            if not cell_period(cell) or not 0 < number < len(samples) or samples[number].name != name:
+                continue
+            effect, value = cell_effect(cell)
+            volume = min(value, FULL_VOLUME) if effect == 0xC else samples[number].volume
+            levels.append(samples[number].peak * volume / FULL_VOLUME)
+    return levels
 
 
 def the_loop(sections):
@@ -153,15 +222,14 @@ def peak_db(samples):
 
 
 def band_shares(samples, rate):
-    """Percent of the energy (DC left out) below LOW_EDGE_HZ and above HIGH_EDGE_HZ."""
+    """Percent of the energy (DC left out) in each of BANDS."""
     if len(samples) < 2:
-        return 0.0, 0.0
+        return [0.0] * len(BANDS)
     power = numpy.abs(numpy.fft.rfft(samples - numpy.mean(samples))) ** 2
     hz = numpy.fft.rfftfreq(len(samples), 1.0 / rate)
     total = numpy.sum(power[1:]) or 1.0
-    low = numpy.sum(power[(hz > 0) & (hz < LOW_EDGE_HZ)])
-    high = numpy.sum(power[hz > HIGH_EDGE_HZ])
-    return 100.0 * low / total, 100.0 * high / total
+    return [100.0 * numpy.sum(power[(hz > 0) & (hz >= low) & (hz < high)]) / total
+            for _, low, high in BANDS]
 
 
 def click_positions(samples):
@@ -222,9 +290,8 @@ def print_overview(rec):
         low, high, p10, p95 = levels
         print(f"short-term loudness ({WINDOW_S:g} s windows): {low:.2f} to {high:.2f} dB, "
               f"range (95th - 10th percentile) {p95 - p10:.2f} dB")
-    low_share, high_share = band_shares(rec.samples, rec.rate)
-    print(f"energy: {low_share:.1f} % below {LOW_EDGE_HZ:g} Hz, "
-          f"{high_share:.1f} % above {HIGH_EDGE_HZ:g} Hz")
+    print("energy: " + ", ".join(f"{share:.1f} % {label}" for (label, _, _), share
+                                 in zip(BANDS, band_shares(rec.samples, rec.rate))))
     s, rate = rec.samples, rec.rate
     print(f"clicks (jumps > {CLICK_JUMP:g} of full scale): {len(rec.clicks)}, "
           f"{rec.clicks_per_100s():.1f} per 100 s"
@@ -234,18 +301,21 @@ def print_overview(rec):
 
 
 def print_sections(rec):
-    print("order pattern   start     end    dB RMS   peak  <150Hz% >4kHz% clicks")
+    print("order pattern   start     end    dB RMS   peak" + "".join(f"{b[0] + '%':>9s}" for b in BANDS)
+          + " clicks")
     for position, pattern, begin, end in rec.sections:
         part = rec.cut(begin, min(end, rec.seconds))
-        low_share, high_share = band_shares(part, rec.rate)
+        shares = "".join(f"{v:9.1f}" for v in band_shares(part, rec.rate))
         clicks = rec.clicks
         inside = numpy.count_nonzero((clicks >= begin * rec.rate) & (clicks < end * rec.rate))
         partial = " (cut short)" if end > rec.seconds else ""
         print(f"{position:5d} {pattern:7d} {begin:7.2f} {end:7.2f} {rms_db(part):9.2f} "
-              f"{peak_db(part):6.2f} {low_share:7.1f} {high_share:6.1f} {inside:6d}{partial}")
+              f"{peak_db(part):6.2f}{shares} {inside:6d}{partial}")
     played = rec.whole_section_levels()
     if played:
-        print(f"sections: loudest {max(played):.2f} dB, quietest {min(played):.2f} dB, "
+        loudest = max(range(len(played)), key=played.__getitem__)
+        print(f"sections: loudest {max(played):.2f} dB (order {rec.sections[loudest][0]}, "
+              f"from {rec.sections[loudest][2]:.2f} s), quietest {min(played):.2f} dB, "
               f"spread {max(played) - min(played):.2f} dB")
 
 
@@ -288,8 +358,8 @@ def print_comparison(recordings):
     row("whole dB RMS", [rms_db(r.samples) for r in recordings])
     row("peak dB", [peak_db(r.samples) for r in recordings])
     shares = [band_shares(r.samples, r.rate) for r in recordings]
-    row(f"% below {LOW_EDGE_HZ:g} Hz", [s[0] for s in shares], "{:.1f}")
-    row(f"% above {HIGH_EDGE_HZ:g} Hz", [s[1] for s in shares], "{:.1f}")
+    for index, (label, _, _) in enumerate(BANDS):
+        row(f"% energy {label}", [s[index] for s in shares], "{:.1f}")
     row("clicks per 100 s", [r.clicks_per_100s() for r in recordings], "{:.1f}")
     common = first.sections[:min(len(r.sections) for r in recordings)]
     levels = [[r.section_level(begin, end) for _, _, begin, end in common] for r in recordings]
@@ -300,8 +370,23 @@ def print_comparison(recordings):
         print(f"{rec.path}: sections differ from the first by at most {gap:.2f} dB")
 
 
-def report(module_path, wav_paths, start):
-    orders, patterns = read_module(module_path)
+def print_instruments(orders, patterns, samples, names, seconds):
+    """When each instrument is first heard, and a closed hi-hat's hit beside a kick's."""
+    first = first_heard(orders, patterns, samples, seconds)
+    print("first heard: " + ", ".join(f"{name} {at:.2f} s" for name, at
+                                      in sorted(first.items(), key=lambda item: item[1])))
+    if names.hook in first:
+        print(f"the hook ({names.hook}) first at {first[names.hook]:.2f} s")
+    kicks = hit_levels(orders, patterns, samples, names.kick, seconds)
+    hats = hit_levels(orders, patterns, samples, names.hat, seconds)
+    if kicks and hats:
+        print(f"hit peaks (sample peak x volume): {names.kick} median {numpy.median(kicks):.2f}, "
+              f"{names.hat} median {numpy.median(hats):.2f}; "
+              f"hat to kick {numpy.median(hats) / numpy.median(kicks):.2f}")
+
+
+def report(module_path, wav_paths, start, names):
+    orders, patterns, samples = read_module(module_path)
     recordings = [Recording(path, start, orders, patterns) for path in wav_paths]
     rec = recordings[0]
     loop = the_loop(timeline(orders, patterns, 3600.0))
@@ -310,6 +395,7 @@ def report(module_path, wav_paths, start):
           f"{len(orders)} orders, {len(patterns)} patterns")
     print(f"song: intro {loop_start:.2f} s, then a loop of {loop_end - loop_start:.2f} s "
           f"(orders {loop[0][0]}-{loop[-1][0]})")
+    print_instruments(orders, patterns, samples, names, loop_end)
     print_overview(rec)
     print()
     print_sections(rec)
@@ -325,9 +411,12 @@ def main():
     parser.add_argument("module")
     parser.add_argument("wav", nargs="+")
     parser.add_argument("--start", type=float, default=0.0)
+    parser.add_argument("--hook", default="bell")
+    parser.add_argument("--kick", default="kick")
+    parser.add_argument("--hat", default="hihat")
     args = parser.parse_args()
     try:
-        report(args.module, args.wav, args.start)
+        report(args.module, args.wav, args.start, args)
     except (OSError, ValueError, wave.Error, EOFError) as error:
         sys.stderr.write(f"music_measure: {error}\n")
         return 1
