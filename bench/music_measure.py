@@ -4,7 +4,7 @@ their times come from the module's order list, speed and tempo), the short-term
 loudness range, the energy in four bands (below 60 and 150 Hz, 150-600 Hz, above
 4 kHz), clicks, and how alike the patterns and sections of the loop are; from the
 module itself, when each instrument is first heard and how loud a hi-hat hit is
-beside a kick.
+beside a kick, and how many settings of arpeggio, tone portamento and vibrato it uses.
 
 usage: music_measure.py MODULE WAV [WAV...] [--start SECONDS] [--hook NAME]
                         [--kick NAME] [--hat NAME]
@@ -164,7 +164,9 @@ def hit_levels(orders, patterns, samples, name, seconds):
     for position, row, _, _, _ in rows_played(orders, patterns, seconds):
         for cell in patterns[orders[position]][row]:
             number = cell_sample(cell)
-            if not cell_period(cell) or not 0 < number < len(samples) or samples[number].name != name:
+            if not cell_period(cell) or not 0 < number < len(samples):
+                continue
+            if samples[number].name != name:
                 continue
             effect, value = cell_effect(cell)
             volume = min(value, FULL_VOLUME) if effect == 0xC else samples[number].volume
@@ -301,8 +303,8 @@ def print_overview(rec):
 
 
 def print_sections(rec):
-    print("order pattern   start     end    dB RMS   peak" + "".join(f"{b[0] + '%':>9s}" for b in BANDS)
-          + " clicks")
+    bands = "".join(f"{label + '%':>9s}" for label, _, _ in BANDS)
+    print("order pattern   start     end    dB RMS   peak" + bands + " clicks")
     for position, pattern, begin, end in rec.sections:
         part = rec.cut(begin, min(end, rec.seconds))
         shares = "".join(f"{v:9.1f}" for v in band_shares(part, rec.rate))
@@ -385,6 +387,25 @@ def print_instruments(orders, patterns, samples, names, seconds):
               f"hat to kick {numpy.median(hats) / numpy.median(kicks):.2f}")
 
 
+EFFECT_NAMES = {0x0: "arpeggio", 0x3: "tone portamento", 0x4: "vibrato"}
+
+
+def print_effects(orders, patterns):
+    """How varied the tricks are: each parameter of arpeggio, tone portamento and
+    vibrato with the number of cells it is in, over the patterns of the order list."""
+    counts = {effect: {} for effect in EFFECT_NAMES}
+    for number in sorted(set(orders)):
+        for row in patterns[number]:
+            for cell in row:
+                effect, value = cell_effect(cell)
+                if effect in counts and (effect or value):
+                    counts[effect][value] = counts[effect].get(value, 0) + 1
+    for effect, name in EFFECT_NAMES.items():
+        used = sorted(counts[effect].items())
+        print(f"{name}: {len(used)} settings, "
+              + ", ".join(f"{value:02X} x{n}" for value, n in used))
+
+
 def report(module_path, wav_paths, start, names):
     orders, patterns, samples = read_module(module_path)
     recordings = [Recording(path, start, orders, patterns) for path in wav_paths]
@@ -396,6 +417,7 @@ def report(module_path, wav_paths, start, names):
     print(f"song: intro {loop_start:.2f} s, then a loop of {loop_end - loop_start:.2f} s "
           f"(orders {loop[0][0]}-{loop[-1][0]})")
     print_instruments(orders, patterns, samples, names, loop_end)
+    print_effects(orders, patterns)
     print_overview(rec)
     print()
     print_sections(rec)

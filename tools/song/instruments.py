@@ -6,28 +6,29 @@ instrument, None for a one-shot, whose first two bytes stay silent as the format
 expects of a sample that does not loop."""
 import math
 
-from song.synth import (RATE_C2, RATE_C3, decay, even, faded, harmonic_cycle, high_pass,
+from song.synth import (PEAK, RATE_C2, RATE_C3, decay, even, faded, harmonic_cycle, high_pass,
                         mix, pulse, saw, slew_limited, square, times, to_bytes, white)
 
 ONE_SHOT_LEAD_IN = b"\0\0"
 
 
-def one_shot(values, step=None):
-    """Normalised to the full range, then kept from moving more than `step` of it
-    between two samples."""
+def one_shot(values, step=None, level=1.0):
+    """Normalised to `level` of the full range, then kept from moving more than `step`
+    of it between two samples."""
     top = max(abs(v) for v in values) or 1.0
-    values = [v / top for v in values]
+    values = [level * v / top for v in values]
     if step is not None:
         values = slew_limited(values, step)
     return even(ONE_SHOT_LEAD_IN + to_bytes(values, normalise=False))
 
 
-def held(loop, lead_in):
+def held(loop, lead_in, level=1.0):
     """A looped wave that starts at zero: `lead_in` values of the loop's end, swelling,
-    play before it, so the sound joins the loop without a seam."""
+    play before it, so the sound joins the loop without a seam. Its peak is `level` of
+    the full range."""
     length = len(loop)
     start = faded([loop[(i - lead_in) % length] for i in range(lead_in)], lead_in, 0)
-    return to_bytes(start + loop), (lead_in, length)
+    return to_bytes(start + loop, peak=round(PEAK * level)), (lead_in, length)
 
 
 def milliseconds(rate, ms):
@@ -58,20 +59,21 @@ def struck_drum(seconds, settle_hz, drop_hz, drop_s, ring_s, noise, noise_level,
 
 
 def kick():
-    """From 200 Hz down to 55 Hz, with a tick of noise for the beater."""
-    return struck_drum(0.26, 55, 150, 0.025, 0.085, 3, 0.15, 0.004)
+    """From 200 Hz down to a body at 46 Hz that rings on, with a tick of noise for the
+    beater."""
+    return struck_drum(0.36, 46, 154, 0.016, 0.15, 3, 0.15, 0.004)
 
 
 def snare():
     """A short falling tone under bright noise."""
     rate, count = RATE_C3, int(0.24 * RATE_C3)
-    hiss = hiss_of(high_pass(white(7, count), 0.55))
+    hiss = hiss_of(high_pass(high_pass(white(7, count), 0.5), 0.6))
     phase, body = 0.0, []
     for i in range(count):
         t = i / rate
         phase += 2 * math.pi * (175 + 60 * math.exp(-t / 0.012)) / rate
         body.append((math.sin(phase) + 0.35 * math.sin(1.9 * phase)) * math.exp(-t / 0.04))
-    out = mix((0.5, body), (1.2, times(hiss, decay(count, rate, 0.075))))
+    out = mix((0.4, body), (1.3, times(hiss, decay(count, rate, 0.09))))
     return one_shot(faded(out, milliseconds(rate, 0.8), count // 4), step=0.55)
 
 
@@ -83,8 +85,8 @@ def metal(frequencies, count, rate):
 
 def hihat():
     rate, count = RATE_C3, int(0.09 * RATE_C3)
-    hiss = hiss_of(high_pass(high_pass(white(11, count), 0.45), 0.45))
-    out = times(hiss, decay(count, rate, 0.03))
+    hiss = hiss_of(high_pass(high_pass(white(11, count), 0.45), 0.45), drive=6.0)
+    out = times(hiss, decay(count, rate, 0.04))
     return one_shot(faded(out, milliseconds(rate, 0.3), count // 3), step=0.6)
 
 
@@ -111,12 +113,14 @@ def tom():
 
 # --- pitched one-shots -----------------------------------------------------------------
 
-# The basses' harmonics: the second the strongest, so that the low end stays light.
-BASS_HARMONICS = [0.8, 1.0, 0.5, 0.3, 0.18, 0.1]
+# The basses' harmonics: a firm fundamental under a soft saw; the basses sit below the
+# full range, so that the drums and the tune stand out over them.
+BASS_HARMONICS = [1.0, 0.42, 0.24, 0.14, 0.09, 0.05]
+BASS_LEVEL = 0.66
 
 
 def bass_pluck():
-    """A hollow saw, its second harmonic the strongest, whose upper harmonics die first
+    """A soft saw on a firm fundamental, whose upper harmonics die first
     like a closing filter; 64 bytes a period, an octave below the 32-byte instruments
     at the same note. It starts where the wave is at zero and moves slowly."""
     rate, count, period = RATE_C2, int(0.5 * RATE_C2), 64
@@ -126,7 +130,8 @@ def bass_pluck():
         x = 2 * math.pi * i / period + math.pi
         out.append(sum(a * math.sin(n * x) * math.exp(-t * (3.5 + 1.5 * n))
                        for n, a in enumerate(BASS_HARMONICS, start=1)))
-    return one_shot(faded(out, milliseconds(rate, 1.5), count // 4), step=0.2)
+    return one_shot(faded(out, milliseconds(rate, 1.5), count // 4), step=0.2 * BASS_LEVEL,
+                    level=BASS_LEVEL)
 
 
 def stab():
@@ -156,7 +161,7 @@ def bell():
 def bass_held():
     """The plucked bass's wave, held: for legato lines."""
     loop = harmonic_cycle(64, 1, BASS_HARMONICS, phase=math.pi)
-    return held(loop, 64)
+    return held(loop, 64, BASS_LEVEL)
 
 
 def lead():
@@ -173,8 +178,9 @@ PAD_DRIVE = 1.5
 def chord_pad(ratios):
     """A chord in just intonation in one loop: each tone a soft saw, and each doubled a
     cycle apart for a slow beat, gently saturated so that the chord sounds full at a
-    modest peak. The root has 64 bytes a period."""
-    length, root_cycles = 7680, 120
+    modest peak. The root has 32 bytes a period, an octave above the bass at the same
+    note, so the chords keep out of its way."""
+    length, root_cycles = 7680, 240
     amplitudes = saw(3, 2.0)
     loop = [0.0] * length
     for ratio in ratios:
@@ -195,11 +201,14 @@ def pad_major():
     return chord_pad((1, 5 / 4, 3 / 2))
 
 
+HAT_VOLUME = 30                 # half the kick's level and below: the hats tick, the kick thumps
+
+
 def instruments():
     """Sample slot order, 1-based in the patterns."""
-    table = [("kick", kick(), 58, None), ("snare", snare(), 64, None),
-             ("hihat", hihat(), 64, None), ("open hat", open_hat(), 56, None),
-             ("crash", crash(), 44, None), ("tom", tom(), 56, None),
+    table = [("kick", kick(), 60, None), ("snare", snare(), 64, None),
+             ("hihat", hihat(), HAT_VOLUME, None), ("open hat", open_hat(), 50, None),
+             ("crash", crash(), 52, None), ("tom", tom(), 56, None),
              ("bass pluck", bass_pluck(), 64, None), ("chip stab", stab(), 46, None),
              ("bell", bell(), 56, None)]
     for name, make, volume in (("bass", bass_held, 56), ("lead", lead, 60),

@@ -1,6 +1,7 @@
-"""The piece: A minor, 125 BPM, four bars a pattern. An intro swells in and grooves,
-then the loop: theme A and its answer, the B section's bell hook and its answer, A
-varied, a quiet breakdown with the lead echoed, a build (a snare roll, rising volume,
+"""The piece: A minor, 125 BPM, four bars a pattern. An intro swells in and states the
+B section's bell hook over the groove, so that it is heard within the first seconds of
+the show; then the loop: theme A and its answer, the B section's bell hook and its
+answer, A varied, a quiet breakdown with the lead echoed, a build (a snare roll, rising volume,
 arpeggios twice as fast) into a drop of theme A and of the hook over it, and a closing
 phrase whose turnaround leads back into theme A.
 
@@ -24,7 +25,7 @@ KIT = {
     "S": ("C-3", SNARE, 0, 0),
     "g": ("C-3", SNARE, VOLUME, 0x12),                      # a ghost note
     "h": ("D-3", HAT, 0, 0),
-    "i": ("D-3", HAT, VOLUME, 0x28),
+    "i": ("D-3", HAT, VOLUME, 0x12),
     "j": ("D-3", HAT, EXTENDED, NOTE_DELAY | 3),            # half a row late
     "o": ("D-3", OPEN_HAT, 0, 0),
     "r": ("C-3", SNARE, EXTENDED, RETRIGGER | 3),           # two strokes in a row
@@ -79,24 +80,33 @@ def intro_swell():
     return p
 
 
-def intro_groove():
-    """Four on the floor, no snare yet; bass and pads; the lead's pick-up into A."""
+HOOK_BARS = ["A-3:3 F-3:3 C-3:2 A-3:3 G-3:3 F-3:2", "B-3:3 G-3:3 D-3:2 B-3:3 A-3:3 G-3:2",
+             "G-3:3 E-3:3 B-2:2 E-3:3 F-3:3 G-3:2"]
+
+
+def intro_hook():
+    """The hook stated early: a crash, then the bell over four on the floor, echoed on
+    the chord channel; the snare joins in the second bar, the pads halfway, and the
+    lead's pick-up leads into A."""
     p = Pattern()
-    groove(p, ["K.o.K.o.K.o.K.oi"] * 3 + ["K.o.K.o.K.oiKgrr"])
-    pluck_bass(p, ["A-1", "F-1", "C-2", "G-1"], "R:2 -:2 R:2 O:2 -:2 R:2 O:2 R:2")
-    pads(p, CHORD_CHANNEL, PADS, "A-2m:16 F-2M:16 C-3M:16 G-2M:16", volume=50)
-    stabs(p, LEAD_CHANNEL, STAB, "A-2m:3 A-2m:3 A-2m:2 " * 2 + "F-2M:3 F-2M:3 F-2M:2 " * 2)
-    melody(p, LEAD_CHANNEL, LEAD, "-:32 E-3:8 D-3:4 C-3:4 D-3:10 B-2:2 C-3:2 D-3:2",
-           volume=LEAD_VOLUME)
+    groove(p, ["K.o.K.o.K.o.K.oi", "K.o.S.o.K.o.S.oi", "K.o.S.o.K.oKS.oi", "K.o.S.o.K.oiSgrr"])
+    pluck_bass(p, ["F-1", "G-1", "E-1", "A-1"], "R:2 -:2 R:2 O:2 -:2 R:2 O:2 R:2")
+    bell_line = " ".join(HOOK_BARS + ["A-3:3 E-3:3 C-3:2 A-2:2"])
+    struck(p, LEAD_CHANNEL, BELL, bell_line, volume=FULL)
+    struck(p, CHORD_CHANNEL, CRASH, "C-3:3", gated=True)
+    echo(p, CHORD_CHANNEL, BELL, " ".join(HOOK_BARS[:2]), 0, volume=36, writer=struck,
+         until=32)
+    pads(p, CHORD_CHANNEL, PADS, "E-2m:14 A-2m:16", start=34, volume=44)
+    melody(p, LEAD_CHANNEL, LEAD, "B-2:2 C-3:2 D-3:2", start=58, volume=LEAD_VOLUME)
     return p
 
 
 # --- theme A -------------------------------------------------------------------------
 
 # A bar's notes are slurred; each bar's first note is struck afresh (').
-THEME_A = ["E-3:3 D-3:3 C-3:2 D-3:4 E-3:4'", "F-3:6 E-3:2 C-3:4 A-2:4'",
+THEME_A = ["E-3:3 D-3:3 C-3:2 D-3:4 E-3:4'", "F-3:6 E-3:2 C-3:4 ~A-2:4'",
            "G-3:3 F-3:3 E-3:2 F-3:4 G-3:4'", "D-3:6 B-2:2 D-3:6 -:2"]
-ANSWER_A = ["E-3:3 D-3:3 C-3:2 D-3:2 E-3:2 G-3:4'", "A-3:6 G-3:2 F-3:4 C-3:4'",
+ANSWER_A = ["E-3:3 D-3:3 C-3:2 D-3:2 E-3:2 G-3:4'", "~A-3:6 G-3:2 F-3:4 C-3:4'",
             "D-3:3 B-2:3 D-3:2 G-3:4 F-3:4'", "E-3:8 D-3:2 C-3:2 B-2:2 -:2"]
 
 
@@ -104,8 +114,8 @@ def theme_a():
     p = Pattern()
     groove(p, ["K.h.S.hiK.hKS.h.", "K.h.S.hiK.h.S.hK", "K.h.S.hiK.hKS.h.", "K.h.S.hiK.hKSgrr"])
     pluck_bass(p, ["A-1", "F-1", "C-2", "G-1"], "R:2 R:2 O:2 R:2 R:1 R:1 O:2 R:2 O:2")
-    stabs(p, CHORD_CHANNEL, STAB, "A-2m:6 A-2m:6 A-2m:4 F-2M:6 F-2M:6 F-2M:4 "
-                                  "C-3M:6 C-3M:6 C-3M:4 G-2M:6 G-2M:6 G-2M:4")
+    stabs(p, CHORD_CHANNEL, STAB, "A-2m:6 A-2m:6 A-2m7:4 F-2M7:6 F-2M7:6 F-2M:4 "
+                                  "C-3s4:6 C-3M:6 C-3M:4 G-2M:6 G-2s4:6 G-2M:4")
     melody(p, LEAD_CHANNEL, LEAD, " ".join(THEME_A), volume=LEAD_VOLUME)
     return p
 
@@ -115,22 +125,18 @@ def answer_a():
     groove(p, ["KihiSihKiKhiSihi", "KihiSihKiKhiSihi", "KihiSihKiKhiSihg", "KihiSihKKgSgRdRR"])
     pluck_bass(p, ["A-1", "F-1", "G-1", "E-1"], "R:3 R:3 O:2 R:3 R:3 O:2")
     stabs(p, CHORD_CHANNEL, STAB, "A-2m:3 A-2m:3 A-2m:2 " * 2 + "F-2M:3 F-2M:3 F-2M:2 " * 2 +
-          "G-2M:3 G-2M:3 G-2M:2 " * 2 + "E-2M:3 E-2M:3 E-2M:2 E-2M:8")
+          "G-2M:3 G-2M:3 G-2M:2 " * 2 + "E-2s4:3 E-2s4:3 E-2M:2 E-2d7:8")
     melody(p, LEAD_CHANNEL, LEAD, " ".join(ANSWER_A), volume=LEAD_VOLUME)
     return p
 
 
 # --- the B section: a hook of its own, on the bell -------------------------------------
 
-HOOK = "A-3:3 F-3:3 C-3:2 A-3:3 G-3:3 F-3:2"
-
-
 def hook_b():
     p = Pattern()
     groove(p, ["K..oh.i.S..hK.o.", "K..oh.i.S..hK.oh", "K..oh.i.S..hK.o.", "K..oh.i.S.ihKSoS"])
     struck(p, LEAD_CHANNEL, BELL,
-           " ".join([HOOK, "B-3:3 G-3:3 D-3:2 B-3:3 A-3:3 G-3:2",
-                     "G-3:3 E-3:3 B-2:2 E-3:3 F-3:3 G-3:2", "A-3:3 E-3:3 C-3:2 E-3:3 G-3:3 A-3:2"]))
+           " ".join(HOOK_BARS + ["A-3:3 E-3:3 C-3:2 E-3:3 G-3:3 A-3:2"]))
     pluck_bass(p, ["F-1", "G-1", "E-1", "A-1"], "R:3 R:3 R:2 O:3 R:3 O:2", volume=60)
     pads(p, CHORD_CHANNEL, PADS, "F-2M:16 G-2M:16 E-2m:16 A-2m:16", volume=52)
     return p
@@ -139,12 +145,13 @@ def hook_b():
 def answer_b():
     p = Pattern()
     groove(p, ["K.jhS.jhK.jhS.jh", "K.jhS.jhKKjhS.jh", "K.jhS.jhK.jhS.jh", "K.jhSdjhKdSdrRRR"])
-    struck(p, LEAD_CHANNEL, BELL,
-           " ".join(["A-3:3 F-3:3 D-3:2 A-3:3 G-3:3 F-3:2", "G-3:3 D-3:3 B-2:2 D-3:3 F-3:3 G-3:2",
-                     "G-3:3 E-3:3 C-3:2 G-3:3 A-3:3 G-3:2", "G#3:3 E-3:3 B-2:2 E-3:3 G#3:3 B-3:2"]))
+    bell = ["A-3:3 F-3:3 D-3:2 A-3:3 G-3:3 F-3:2", "G-3:3 D-3:3 B-2:2 D-3:3 F-3:3 G-3:2",
+            "G-3:3 E-3:3 C-3:2 G-3:3 A-3:3 G-3:2", "G#3:3 E-3:3 B-2:2 E-3:3 G#3:3 B-3:2"]
+    struck(p, LEAD_CHANNEL, BELL, " ".join(bell))
     pluck_bass(p, ["D-1", "G-1", "C-2", "E-1"], "R:2 O:2 R:2 O:2 R:2 O:2 R:2 O:2")
-    stabs(p, CHORD_CHANNEL, STAB,
-          "D-2m:4 " * 4 + "G-2M:4 " * 4 + "C-3M:4 " * 4 + "E-2M:4 " * 2 + "E-2M:8")
+    echo(p, CHORD_CHANNEL, BELL, " ".join(bell[:2]), 0, volume=22, writer=struck, until=32)
+    stabs(p, CHORD_CHANNEL, STAB, "C-3M:4 C-3M7:4 C-3M:4 C-3o:4 E-2s4:4 E-2M:4 E-2d7:8",
+          start=32, volume=40)
     return p
 
 
@@ -172,7 +179,7 @@ def breakdown():
     """No drums: held bass gliding between roots, pads, the lead and its echo on the
     drum channel."""
     p = Pattern()
-    melody(p, BASS_CHANNEL, BASS, "D-1:16 A-1:16 F-1:16 E-1:14 -:2", volume=16)
+    melody(p, BASS_CHANNEL, BASS, "D-1:16 ~A-1:16 ~F-1:16 ~E-1:14 -:2", volume=16)
     pads(p, CHORD_CHANNEL, PADS, "D-2m:16 A-2m:16 F-2M:16 E-2M:16", volume=24)
     melody(p, LEAD_CHANNEL, LEAD, BREAKDOWN_LINE, volume=28)
     echo(p, DRUMS, LEAD, BREAKDOWN_LINE, 0, volume=14)
@@ -202,8 +209,8 @@ def build():
     pluck_bass(p, ["A-1", "E-1"], ["R:1 O:1 " * 8, "R:2 " + "O:1 R:1 " * 6 + "-:2"], start=32)
     stabs(p, CHORD_CHANNEL, STAB, "F-2M:4 " * 4, volume=0x18)
     stabs(p, CHORD_CHANNEL, STAB, "G-2M:2 " * 8, start=16, volume=0x20)
-    stabs(p, CHORD_CHANNEL, STAB, "A-2m:2 " * 8, start=32, volume=0x2C)
-    stabs(p, CHORD_CHANNEL, STAB, "E-2M:1 " * 14, start=48, volume=0x38)
+    stabs(p, CHORD_CHANNEL, STAB, "A-2o:2 " * 8, start=32, volume=0x2C)
+    stabs(p, CHORD_CHANNEL, STAB, "E-2d7:1 " * 14, start=48, volume=0x38)
     # The lead rises: long notes growing louder a few steps every sixth row, then a
     # slide up to the top note.
     p.note(LEAD_CHANNEL, 0, "C-3", LEAD, VOLUME, 0x14)
@@ -231,7 +238,8 @@ def drop_a():
            volume=48)
     struck(p, CHORD_CHANNEL, CRASH, "C-3:8")
     stabs(p, CHORD_CHANNEL, STAB,
-          "A-2m:2 " * 4 + "F-2M:2 " * 8 + "C-3M:2 " * 8 + "G-2M:2 " * 6 + "G-2M:4", start=8, volume=60)
+          "A-2m:2 " * 4 + "F-2M:2 " * 8 + "C-3M:2 " * 8 + "G-2s4:2 " * 2 + "G-2M:2 " * 4
+          + "G-2M:4", start=8, volume=60)
     melody(p, LEAD_CHANNEL, LEAD, " ".join(THEME_A[:3] + ["D-3:6 B-2:2 D-3:4 E-3:2 F-3:2"]),
            volume=64)
     return p
@@ -263,14 +271,14 @@ def closing():
                ["R:2 R:2 O:2 R:2 R:2 R:2 O:2 R:2"] * 3 + ["R:4 3:4 F:4 b:4"])
     pads(p, CHORD_CHANNEL, PADS, "D-2m:16 E-2M:16 A-2m:16 E-2M:15", volume=50)
     melody(p, LEAD_CHANNEL, LEAD, "F-3:3 E-3:3 D-3:2 A-3:4 F-3:4' E-3:3 D-3:3 B-2:2 G#2:8 "
-                                  "A-2:12 -:4 -:10 B-2:2 C-3:2 D-3:2", volume=LEAD_VOLUME)
+                                  "~A-2:12 -:4 -:10 B-2:2 C-3:2 D-3:2", volume=LEAD_VOLUME)
     p.song_effect(63, JUMP, LOOP_ORDER)
     return p
 
 
 def song():
     """The patterns and the order list."""
-    patterns = [intro_swell(), intro_groove(), theme_a(), answer_a(), hook_b(), answer_b(),
+    patterns = [intro_swell(), intro_hook(), theme_a(), answer_a(), hook_b(), answer_b(),
                 theme_a_varied(), breakdown(), build(), drop_a(), drop_b(), closing()]
     return patterns, list(range(len(patterns)))
 

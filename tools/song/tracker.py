@@ -26,8 +26,14 @@ GLIDE_SPEED = 0x0C               # a glide one hears
 SONG_SPEED, SONG_TEMPO = 6, 125
 FULL = 64                        # the top of a channel's volume
 
-# Arpeggio offsets (semitones up) of each chord quality, as 0xy.
-CHORDS = {"m": 0x37, "M": 0x47}
+# Arpeggio offsets (semitones up) of each chord quality, as 0xy: minor, major, minor and
+# major sevenths, the dominant seventh, a suspended fourth and a bare fifth and octave.
+CHORDS = {"m": 0x37, "M": 0x47, "m7": 0x3A, "M7": 0x4B, "d7": 0x4A, "s4": 0x57, "o": 0x7C}
+
+# Vibrato grows with a held note: it waits a third of the note (at least two rows), and
+# is slower and deeper on the long notes that end phrases than on passing ones.
+VIBRATO_WAIT_SHARE, VIBRATO_LEAST_WAIT = 3, 2
+VIBRATO_BY_LENGTH = [(4, 0x52), (6, 0x43), (8, 0x44), (12, 0x35)]
 
 
 def note_index(name):
@@ -102,12 +108,19 @@ def fade_parameter(volume, rows, ticks):
     return min(15, max(1, math.ceil(volume / (rows * (ticks - 1)))))
 
 
-def melody(p, channel, sample, text, start=0, volume=48, vibrato=0x34, until=ROWS):
+def vibrato_of(rows):
+    """The vibrato (4xy) of a note `rows` long, and the row within it where it begins."""
+    shake = [v for least, v in VIBRATO_BY_LENGTH if rows >= least][-1]
+    return shake, max(VIBRATO_LEAST_WAIT, rows // VIBRATO_WAIT_SHARE)
+
+
+def melody(p, channel, sample, text, start=0, volume=48, vibrato=None, until=ROWS):
     """A held instrument: the first note after a rest starts the sample at `volume`,
     the next ones are reached by portamento without restarting it ('~': a glide one
     hears), and a note before a rest, or marked "'", fades out over its last row or
     two; a note of one row fades over the rest that follows it. Notes of four rows or
-    more get vibrato from their third row. Nothing sounds on from `until`."""
+    more get vibrato, by their length (vibrato_of) or the `vibrato` given. Nothing
+    sounds on from `until`."""
     notes = [(row, name, min(rows, until - row), marks)
              for row, name, rows, marks in tokens(text, start) if row < until]
     if notes and notes[-1][2] == 1 and notes[-1][0] + 1 >= until:
@@ -129,27 +142,31 @@ def melody(p, channel, sample, text, start=0, volume=48, vibrato=0x34, until=ROW
             p.effect(channel, row + 1, FADE, fade_parameter(volume, 1, p.ticks[row + 1]))
             continue
         fade_rows = 0 if not last else (2 if rows >= 4 and "'" not in marks else 1)
+        shake, wait = vibrato_of(rows) if rows >= 4 else (0, rows)
+        shake = vibrato or shake
         for hold in range(row + 1, row + rows):
             fading = hold >= row + rows - fade_rows
-            shaking = rows >= 4 and hold >= row + 2
+            shaking = rows >= 4 and hold >= row + wait
             if fading:
                 slide = fade_parameter(volume, fade_rows, p.ticks[hold])
                 p.effect(channel, hold, VIBRATO_FADE if shaking else FADE, slide)
             elif shaking:
-                p.effect(channel, hold, VIBRATO, vibrato)
+                p.effect(channel, hold, VIBRATO, shake)
 
 
-def echo(p, channel, sample, text, start, delay=3, volume=20, vibrato=0x34):
-    """The line again, later and softer, cut off at the pattern's end."""
-    melody(p, channel, sample, text, start + delay, volume, vibrato)
+def echo(p, channel, sample, text, start, delay=3, volume=20, writer=None, until=ROWS):
+    """The line again, later and softer, cut off at `until`; `writer` is `struck` for a
+    struck instrument, `melody` when None."""
+    (writer or melody)(p, channel, sample, text, start + delay, volume, until=until)
 
 
-def struck(p, channel, sample, text, start=0, volume=None, gated=False):
+def struck(p, channel, sample, text, start=0, volume=None, gated=False, until=ROWS):
     """A one-shot instrument: each note starts the sample, at `volume` (its own when
-    None). Gated, a note fades out over its last row, so that the next starts from
-    silence; a note of one row fades over its own ticks, at its sample's volume."""
+    None); none starts from `until` on. Gated, a note fades out over its last row, so
+    that the next starts from silence; a note of one row fades over its own ticks, at
+    its sample's volume."""
     for row, name, rows, marks in tokens(text, start):
-        if name is None:
+        if name is None or row >= until:
             continue
         if gated and rows == 1:
             p.note(channel, row, name, sample, FADE, fade_parameter(FULL * 4 // 5, 1, p.ticks[row]))
