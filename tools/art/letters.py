@@ -51,10 +51,10 @@ LETTERS = {
           arc(C, LOWER_CY, RX, LOWER_RY, -90, 160)],
     "4": [line((R, 11), (L, 11), (9, T), (9, B))],
     "5": [line((R, T), (2.5, T), (2.5, 7.5), (6.5, 7.5)), arc(6.5, 11.25, 5.5, 3.75, -90, 150)],
-    "6": [ring(C, 11.5, RX, 3.5), line((L, 11.5), (L, 6)), arc(C, 6, RX, 4, 180, 310)],
+    "6": [ring(C, 11.75, RX, 3.25), line((L, 11.75), (L, 6)), arc(C, 6, RX, 4, 180, 300)],
     "7": [line((L, T), (R, T), (5.5, B))],
     "8": [ring(C, 4.75, RX - 2, 2.75), ring(C, 11.5, RX, 3.5)],
-    "9": [ring(C, 5.5, RX, 3.5), line((R, 5.5), (R, 11)), arc(C, 11, RX, 4, 0, 130)],
+    "9": [ring(C, 5.25, RX, 3.25), line((R, 5.25), (R, 11)), arc(C, 11, RX, 4, 0, 120)],
 }
 
 # Signs, with the pen radius each is drawn with.
