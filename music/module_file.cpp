@@ -111,6 +111,7 @@ static std::string HeaderRefusal(const uint8_t* header, ssize_t got, int readErr
         return std::string("not a ProTracker module (an ") + format + " module)";
     }
     if (size_t(got) < kModuleHeaderBytes) return "shorter than a module header";
+    if (const char* why = LayoutRefusal(header)) return why;
     if (SongLength(header) == 0) return "its song is empty (a length of 0 orders)";
     const size_t counted = ModuleImageBytes(header);
     if (off_t(counted) > fileBytes) {
