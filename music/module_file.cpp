@@ -160,3 +160,14 @@ ModuleRead ReadModuleFile(std::string_view name) {
     close(descriptor);
     return read;
 }
+
+std::string ModuleFileFor(std::string_view name) {
+    if (name.empty() || name.size() > kModuleNameMax) return {};
+    for (const fs::path& place : PlacesFor(fs::path(name))) {
+        const Candidate candidate = OpenCandidate(place);
+        if (candidate.descriptor < 0) continue;
+        close(candidate.descriptor);
+        return place.string();
+    }
+    return {};
+}

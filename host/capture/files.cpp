@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
@@ -138,16 +139,26 @@ bool IdentifyTarget(Output& output, const struct stat* existing, std::string& er
     return true;
 }
 
-// frame-NNNNNN.png, as the series names its files.
+// A name the series gives a frame: frame-NNNNNN.png, with more digits from frame
+// 1000000 on (and then no leading zero).
 bool IsSeriesName(const std::string& name) {
-    constexpr size_t kDigitsAt = sizeof "frame-" - 1, kDigits = 6;
-    return name.size() == sizeof "frame-000000.png" - 1 && name.compare(0, kDigitsAt, "frame-") == 0 &&
-           name.find_first_not_of("0123456789", kDigitsAt) == kDigitsAt + kDigits &&
-           name.compare(kDigitsAt + kDigits, std::string::npos, ".png") == 0;
+    constexpr size_t kDigitsAt = sizeof "frame-" - 1, kFewestDigits = 6;
+    constexpr std::string_view kEnd = ".png";
+    if (name.compare(0, kDigitsAt, "frame-") != 0) return false;
+    const size_t digitsEnd = std::min(name.find_first_not_of("0123456789", kDigitsAt), name.size());
+    const size_t digits = digitsEnd - kDigitsAt;
+    return digits >= kFewestDigits && (digits == kFewestDigits || name[kDigitsAt] != '0') &&
+           name.compare(digitsEnd, std::string::npos, kEnd) == 0;
 }
 
-// Two outputs that are one file would overwrite each other.
+// Two outputs that are one file would overwrite each other, and an output that is an
+// input would overwrite what the run reads.
 bool CheckUnclaimed(const PendingFiles& files, const Output& output, std::string& error) {
+    for (const Input& input : files.inputs) {
+        if (!SameFile(input.identity, output.identity)) continue;
+        error = "'" + output.given + "' is the module '" + input.given + "' that the run reads";
+        return false;
+    }
     for (const Output& other : files.outputs) {
         if (!SameFile(other.identity, output.identity)) continue;
         error = "'" + output.given + "' and '" + other.given + "' are the same file";
@@ -261,6 +272,12 @@ void RemoveScratch(PendingFiles& files) {
 
 std::string CannotWrite(const std::string& given, const std::string& why) {
     return "cannot write '" + given + "': " + why;
+}
+
+void ClaimInput(PendingFiles& files, const std::string& path, const std::string& given) {
+    struct stat status {};
+    if (path.empty() || stat(path.c_str(), &status) != 0) return;
+    files.inputs.push_back({given, {status.st_dev, status.st_ino, ""}});
 }
 
 Output* ClaimOutput(PendingFiles& files, const std::string& given, std::string& error) {

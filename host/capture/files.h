@@ -48,7 +48,14 @@ struct Series {
     size_t moved = 0;              // during the commit: how many of them are in place
 };
 
+// A file the run reads, which no output may be.
+struct Input {
+    std::string given;
+    FileIdentity identity;
+};
+
 struct PendingFiles {
+    std::vector<Input> inputs;
     std::deque<Output> outputs;   // claimed before the run: they stay where they are
     Series series;
     std::vector<std::string> scratch;   // working files, removed in every case
@@ -58,6 +65,9 @@ struct PendingFiles {
 // The one line a destination that cannot be written gives, naming it as the user did.
 std::string CannotWrite(const std::string& given, const std::string& why);
 
+// Notes the file at `path` (none when empty or missing) as one the run reads, named in
+// messages as `given`; claimed before any output.
+void ClaimInput(PendingFiles& files, const std::string& path, const std::string& given);
 // Claims the destination `given` and opens it for writing (waiting, as long as no end
 // signal comes, for a FIFO's reader); nullptr with `error` set when it cannot be
 // written, or is a file another output already claimed.

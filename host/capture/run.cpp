@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "driver/music_setup.h"
 #include "host/capture/files.h"
 #include "host/capture/pictures.h"
 #include "host/capture/png_pool.h"
@@ -21,6 +22,7 @@
 #include "host/end_signals.h"
 #include "host/output_file.h"
 #include "host/text_screen.h"
+#include "music/module_file.h"
 #include "pc/crt_clock.h"
 #include "pc/outside_names.h"
 #include "pc/sound_line.h"
@@ -267,6 +269,8 @@ bool StartVideo(Session& session, std::string& error) {
 
 bool Prepare(Session& session, std::string& error) {
     const CaptureOptions& options = session.options;
+    const std::string module = options.module.value_or(std::string(kDefaultModuleName));
+    ClaimInput(session.files, ModuleFileFor(module), module);
     if (!options.videoPath.empty() && !PrepareVideo(session, error)) return false;
     if (!options.pngDirectory.empty() && !ClaimSeries(session.files, options.pngDirectory, error)) return false;
     if (!ClaimFrameFiles(session, options.screenshots, session.screenshots, error) ||
