@@ -369,6 +369,16 @@ bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view ta
     return true;
 }
 
+bool WritesStandardOutput(const PendingFiles& files) {
+    struct stat status {};
+    if (fstat(STDOUT_FILENO, &status) != 0) return false;
+    const FileIdentity standardOutput{status.st_dev, status.st_ino, ""};
+    for (const Output& output : files.outputs) {
+        if (SameFile(output.identity, standardOutput)) return true;
+    }
+    return false;
+}
+
 bool RewriteStart(const Output& output, const void* bytes, size_t count, std::string& error) {
     const auto* at = static_cast<const uint8_t*>(bytes);
     for (size_t done = 0; done < count;) {

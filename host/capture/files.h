@@ -83,6 +83,9 @@ std::string SeriesName(const Series& series, int64_t frame);
 bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view tag, std::string& path,
                   std::string& error, std::string_view name = {});
 
+// Whether an output is the file standard output writes to: then nothing else may go there.
+bool WritesStandardOutput(const PendingFiles& files);
+
 // Writes `bytes` at the output's start again (a header whose sizes are known at the end).
 bool RewriteStart(const Output& output, const void* bytes, size_t count, std::string& error);
 

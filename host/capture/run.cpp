@@ -451,11 +451,12 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
     HeadlessRun run = RunFor(options, session);
     RunRecord record = RunHeadless(run, program);
     EndProgress(session.progress);
+    const bool textToStandardOutput = !WritesStandardOutput(session.files);   // the commit forgets the outputs
     if (!WriteOutputs(session, record, error)) {
         const int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
     if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
-    PrintTextScreen(record.textLines);
+    PrintTextScreen(record.textLines, textToStandardOutput ? stdout : stderr);
     return record.exitCode;
 }
