@@ -240,7 +240,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     const WindowChoices choices = ReadWindowChoices(ProgramName.c_str());
     std::string error;
     if (!ScreenOpen(title, choices.scaling, error)) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName.c_str(), PrintableValue(error).c_str());
         SDL_Quit();
         return kExitRunFailed;
     }
