@@ -137,7 +137,11 @@ static ModuleRead ReadOpenModule(int descriptor, std::string_view name) {
     }
     const size_t bytes = ModuleImageBytes(header);
     auto* image = static_cast<uint8_t*>(HeapTake(uint32_t(bytes)));
-    if (image == nullptr) return Failed(kStatusOutOfMemory, name, "not enough memory for the module");
+    if (image == nullptr) {
+        return Failed(kStatusOutOfMemory, name,
+                      "a module of " + std::to_string(bytes) + " bytes does not fit the " +
+                          std::to_string(HeapFree()) + " bytes the PC has free");
+    }
     std::copy(header, header + sizeof header, image);
     const size_t rest = bytes - sizeof header;
     if (ReadUpTo(descriptor, image + sizeof header, rest) != ssize_t(rest)) {

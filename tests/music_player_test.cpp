@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 #include "music/mixer.h"
+#include "music/module_file.h"
 #include "music/player.h"
 #include "music/player_testing.h"
 #include "pc/heap.h"
@@ -149,7 +150,12 @@ TEST_F(MusicPlayer, HeapHoldsExactlyTheModule) {
         PowerOn(settings);
         testing::internal::CaptureStderr();
         EXPECT_EQ(Start(path), c.status) << c.heapBytes << " bytes of heap";
-        testing::internal::GetCapturedStderr();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.status == kStatusOutOfMemory) {
+            EXPECT_EQ(said, "music: " + path + ": a module of " + std::to_string(module.size()) +
+                                " bytes does not fit the " + std::to_string(c.heapBytes) +
+                                " bytes the PC has free; playing no music\n");
+        }
         EXPECT_EQ(HeapTaken(), c.status == kStatusPlaying ? module.size() : 0u) << c.heapBytes;
         StopMusic();
         EXPECT_EQ(HeapTaken(), 0u) << "after StopMusic";
@@ -175,6 +181,13 @@ TEST_F(MusicPlayer, NamesUpTo255Characters) {
         StopMusic();
     }
     fs::current_path(before);
+}
+
+// The manual tells the same limit.
+TEST(MusicModuleName, TheManualGivesTheLongestName) {
+    const std::vector<uint8_t> page = ReadBytes(KX_SOURCE_DIR "/dist/kretox-intro.6.in");
+    const std::string text(page.begin(), page.end());
+    EXPECT_NE(text.find("a name longer than " + std::to_string(kModuleNameMax) + " characters"), std::string::npos);
 }
 
 TEST_F(MusicPlayer, InterruptsEnabledOnlyWhenPlaybackStartsOrStops) {
