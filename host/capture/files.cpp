@@ -355,10 +355,11 @@ bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view ta
     } else {
         if (files.scratchFolder.empty()) {
             const char* base = std::getenv("TMPDIR");
-            std::string pattern =
-                std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kretox-capture-XXXXXX";
+            const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+            std::string pattern = folder + "/kretox-capture-XXXXXX";
             if (mkdtemp(pattern.data()) == nullptr) {
-                error = "cannot make a working folder for '" + output.given + "': " + std::strerror(errno);
+                error = "cannot make a working folder in '" + folder + "' for '" + output.given +
+                        "': " + std::strerror(errno);
                 return false;
             }
             files.scratchFolder = pattern;

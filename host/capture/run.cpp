@@ -411,7 +411,9 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
     return FinishVideo(session, error) && CommitFiles(session.files, error);
 }
 
-// The names of the capture's own files in a message (ffmpeg's, say) become the user's.
+// The names of the capture's own files in a message (ffmpeg's, say) become the user's;
+// those in the working folder of an output written in place keep theirs, which name the
+// folder (a full TMPDIR is no fault of the output).
 std::string InUsersNames(std::string text, const Session& session) {
     auto replace = [&text](const std::string& from, const std::string& to) {
         if (from.empty()) return;
@@ -421,7 +423,12 @@ std::string InUsersNames(std::string text, const Session& session) {
     };
     for (const Output& output : session.files.outputs) replace(output.temporary, output.given);
     if (session.video != nullptr) {
-        for (const std::string& scratch : session.files.scratch) replace(scratch, session.video->given);
+        const std::string& folder = session.files.scratchFolder;
+        for (const std::string& scratch : session.files.scratch) {
+            if (folder.empty() || scratch.compare(0, folder.size() + 1, folder + "/") != 0) {
+                replace(scratch, session.video->given);
+            }
+        }
     }
     return text;
 }

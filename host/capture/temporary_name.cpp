@@ -14,8 +14,7 @@ std::atomic<unsigned> NamesGiven{0};
 std::string TemporaryNameFor(const std::string& path, std::string_view tag) {
     const std::string base = BaseName(path);
     const std::string directory = path.substr(0, path.size() - base.size());   // with its '/'
-    const size_t dot = base.rfind('.');
-    const std::string extension = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
+    const std::string extension = ExtensionOf(base);
     return directory + "." + base + "." + std::string(tag) + "-" + std::to_string(getpid()) + "-" +
            std::to_string(NamesGiven++) + extension;
 }

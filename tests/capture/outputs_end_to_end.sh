@@ -131,6 +131,22 @@ code=$?
 ended_with 2 "kretox-capture: ffmpeg failed with exit code 1 (it said: fake-ffmpeg: cannot write v.mp4)" \
     "an ffmpeg that fails on the sound"
 
+# ... one whose working file cannot be written: for an output written in place (a FIFO)
+# that file is in TMPDIR, and the message names it there, not as the output
+mkdir tmp && mkfifo fifo.mp4
+cat fifo.mp4 >/dev/null &
+reader=$!
+fake 'for last; do :; done
+echo "fake-ffmpeg: Error closing file $last: No space left on device" >&2; exit 1'
+TMPDIR=$work/tmp PATH="$work/fake:$PATH" "$capture" --seconds 2 --video fifo.mp4 >/dev/null 2>err.txt
+code=$?
+[ "$code" = 2 ] || fail "a full TMPDIR: exit $code"
+grep -q "Error closing file $work/tmp/kretox-capture-[^ ]*: No space left" err.txt ||
+    fail "a full TMPDIR: the working file is not named in it: $(cat err.txt)"
+[ -z "$(ls -A tmp)" ] || fail "a full TMPDIR: left $(ls -A tmp)"
+wait "$reader"
+rm -f fifo.mp4 err.txt && rmdir tmp
+
 fake 'exec sleep 613'
 PATH="$work/fake:$PATH" "$capture" --seconds 20 --video v.mp4 >/dev/null 2>err.txt &
 pid=$!

@@ -19,7 +19,7 @@ TEST(TemporaryName, HiddenBesideItsFileWithItsExtension) {
         {"/srv/x.d/v.webm", "pictures", "/srv/x.d/.v.webm.pictures-" + pid + "-", ".webm"},
         {"trace", "partial", ".trace.partial-" + pid + "-", ""},               // no extension
         {"dir.d/trace", "partial", "dir.d/.trace.partial-" + pid + "-", ""},   // a dot in the folder only
-        {".hidden", "partial", "..hidden.partial-" + pid + "-", ""},           // a leading dot is no extension
+        {".mp4", "partial", "..mp4.partial-" + pid + "-", ".mp4"},   // a name that is only an extension
     };
     for (const auto& c : cases) {
         const std::string name = TemporaryNameFor(c.path, c.tag);
