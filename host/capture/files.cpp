@@ -111,6 +111,7 @@ bool OpenOwnDescriptor(Output& output, int own, std::string& error) {
 // A regular file or nothing yet: a temporary file beside the target, with the mode of
 // the file it replaces.
 bool OpenTemporary(Output& output, const struct stat* replaced, std::string& error) {
+    RemoveDeadWorkingFiles(FolderOf(output.target));
     output.temporary = TemporaryNameFor(output.target, "partial");
     output.descriptor = CreateNewFile(output.temporary);
     if (output.descriptor < 0) {
@@ -329,6 +330,7 @@ bool ClaimSeries(PendingFiles& files, const std::string& directory, std::string&
     }
     series.directory = directory;
     series.identity = {status.st_dev, status.st_ino, ""};
+    RemoveDeadWorkingFiles(directory);
     // The frames' own folder proves the directory writable before the run.
     series.hidden = TemporaryNameFor(directory + "/frames", "partial");
     if (mkdir(series.hidden.c_str(), kNewFolderMode) == 0) return true;

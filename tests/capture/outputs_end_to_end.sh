@@ -175,6 +175,19 @@ if command -v ffmpeg >/dev/null; then
         ends_within "$pid"
         ended_with 130 "kretox-capture: ended by Interrupt" "Ctrl+C during --video ($run)"
     done
+    # SIGKILL leaves the working files; the next capture into the folder removes them
+    "$capture" --seconds 60 --video v.mp4 >/dev/null 2>err.txt &
+    pid=$!
+    for _ in $(seq 100); do
+        [ -n "$(find . -maxdepth 1 -name '.kretox-capture.mp4.chunk-*' -size +1k)" ] && break
+        sleep 0.1
+    done
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    [ -n "$(ls -A | grep '^\.')" ] || fail "SIGKILL during --video: no working files to remove"
+    "$capture" --seconds 1 --trace t >/dev/null 2>err.txt || fail "after SIGKILL: exit $?: $(cat err.txt)"
+    rm -f t
+    nothing_left "a capture after one killed by SIGKILL"
 fi
 
 finish "all output checks passed"
