@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include "host/capture/temporary_name.h"
 #include "host/end_signals.h"
 #include "host/output_file.h"
@@ -337,6 +338,20 @@ bool ClaimSeries(PendingFiles& files, const std::string& directory, std::string&
     error = "cannot write frames into '" + directory + "': " + std::strerror(errno);
     series.hidden.clear();
     return false;
+}
+
+size_t FramesOfOtherRuns(const Series& series) {
+    if (series.directory.empty()) return 0;
+    std::set<std::string> written;
+    for (int64_t frame : series.frames) written.insert(BaseName(SeriesFile(series, frame)));
+    size_t others = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(series.directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (IsSeriesName(name) && written.count(name) == 0) ++others;
+    }
+    return others;
 }
 
 std::string SeriesFile(const Series& series, int64_t frame) {

@@ -74,6 +74,9 @@ void ClaimInput(PendingFiles& files, const std::string& path, const std::string&
 Output* ClaimOutput(PendingFiles& files, const std::string& given, std::string& error);
 // Claims the directory of the --png series, made (one level) when missing.
 bool ClaimSeries(PendingFiles& files, const std::string& directory, std::string& error);
+// How many files of the series' names in its directory are of no frame this run
+// wrote (an earlier, longer run's): they stay, and are told of.
+size_t FramesOfOtherRuns(const Series& series);
 // The file a frame of the series is written to, and the name messages give it.
 std::string SeriesFile(const Series& series, int64_t frame);
 std::string SeriesName(const Series& series, int64_t frame);

@@ -459,11 +459,16 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
     RunRecord record = RunHeadless(run, program);
     EndProgress(session.progress);
     const bool textToStandardOutput = !WritesStandardOutput(session.files);   // the commit forgets the outputs
+    const size_t otherFrames = FramesOfOtherRuns(session.files.series);
     if (!WriteOutputs(session, record, error)) {
         const int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
     if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
+    if (otherFrames > 0) {
+        std::fprintf(stderr, "%s: '%s' also holds %zu frame-NNNNNN.png of another run, not of this one\n",
+                     kProgramName, PrintableName(options.pngDirectory).c_str(), otherFrames);
+    }
     PrintTextScreen(record.textLines, textToStandardOutput ? stdout : stderr);
     return record.exitCode;
 }

@@ -81,6 +81,25 @@ TEST(CaptureOutputs, AGoodRunWritesEveryFileAskedFor) {
     EXPECT_EQ(PngSize(directory / "zero.png"), std::make_pair(1280u, 960u));
 }
 
+// Frames of an earlier, longer run stay in the series' directory, and are told of.
+TEST(CaptureOutputs, FramesOfAnotherRunAreCountedNotRemoved) {
+    const ScratchFolder scratch("capture_stale");
+    const fs::path directory = scratch.path();
+    fs::create_directory(directory / "frames");
+    for (const char* name : {"frame-000002.png", "frame-000500.png", "frame-1000000.png", "notes.txt"}) {
+        Write(directory / "frames" / name, "old");
+    }
+    CaptureOptions options = RoutineRun(directory);
+    options.pngDirectory = (directory / "frames").string();
+    options.every = 2;
+    std::string said;
+    ASSERT_EQ(Capture(options, &said), kExitCode);
+    EXPECT_EQ(said, "kretox-capture: '" + options.pngDirectory +
+                        "' also holds 2 frame-NNNNNN.png of another run, not of this one\n");
+    EXPECT_EQ(Text(directory / "frames" / "frame-000500.png"), "old");
+    EXPECT_NE(Text(directory / "frames" / "frame-000002.png"), "old");
+}
+
 TEST(CaptureOutputs, TheWavHoldsTheLineFromItsOpening) {
     const ScratchFolder scratch("capture_wav");
     const fs::path directory = scratch.path();
