@@ -160,6 +160,24 @@ TEST_F(MusicPlayer, HeapHoldsExactlyTheModule) {
         StopMusic();
         EXPECT_EQ(HeapTaken(), 0u) << "after StopMusic";
     }
+    // The PC's memory is asked before the file: a file cut at what fits the PC (as the
+    // web page reads it) is told as too large, which the whole file is too.
+    std::vector<uint8_t> large = OneNote();
+    large[kSampleAt + 22] = 0xFF;   // 0xFF20 words
+    large.resize(module.size());
+    const size_t counted = kHeader + kPattern + 2 * 0xFF20;
+    PowerOn(MachineSettings{});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(Put("large.mod", large)), kStatusFileError) << "the PC's memory holds it";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("shorter than its header says"), std::string::npos);
+    MachineSettings small;
+    small.heapBytes = uint32_t(module.size());
+    PowerOn(small);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(Put("large.mod", large)), kStatusOutOfMemory);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "music: " + (dir_ / "large.mod").string() + ": a module of " + std::to_string(counted) +
+                  " bytes does not fit the " + std::to_string(module.size()) + " bytes the PC has free; playing no music\n");
 }
 
 // The name is taken whole up to 255 characters: "./" steps make a long name of a short path.
@@ -237,9 +255,9 @@ TEST_F(MusicPlayer, RelativeNameFoundBesideTheProgram) {
 TEST_F(MusicPlayer, WhatIsNoModuleFileIsRefusedWithItsReason) {
     std::vector<uint8_t> empty = OneNote();
     empty[950] = 0;
-    // Every sample 65535 words long: more than the heap, and more than the file holds.
+    // A sample 0xFF20 words long: within the heap, but more than the file holds.
     std::vector<uint8_t> boasting = OneNote();
-    for (size_t sample = 0; sample < 31; ++sample) boasting[kSampleAt + sample * 30 + 22] = 0xFF;
+    boasting[kSampleAt + 22] = 0xFF;
     std::vector<uint8_t> pastPatterns = OneNote();   // and the file as long as that would need
     pastPatterns[kOrdersAt + 1] = 128;
     pastPatterns.resize(kHeader + 129 * kPattern + kSquareBytes);
