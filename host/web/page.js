@@ -200,8 +200,8 @@
   // ---- module files
   // No more of a file is read than the PC's memory holds: the player reads only the
   // bytes the header counts, and tells a module larger than that memory by its size,
-  // so a file of gigabytes costs no more than a module (read whole, it took the
-  // browser's memory, or failed past 2 GB).
+  // so a file of gigabytes costs no more than a module (read whole, it would take the
+  // browser's memory, and cannot be read at all past 2 GB).
   const kPcMemoryBytes = 512 * 1024;
   function playFile(file) {
     file.slice(0, kPcMemoryBytes).arrayBuffer().then(
