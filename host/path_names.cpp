@@ -5,6 +5,12 @@ std::string BaseName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+std::string ExtensionOf(std::string_view path) {
+    const std::string base = BaseName(path);
+    const size_t dot = base.rfind('.');
+    return dot == std::string::npos ? "" : base.substr(dot);
+}
+
 std::string FolderOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return ".";

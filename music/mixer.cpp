@@ -4,6 +4,7 @@
 
 #include <xmp.h>
 #include <algorithm>
+#include <cstring>
 
 constexpr int kFullChannelVolume = 100;   // xmp_channel_vol's top
 constexpr int32_t kLevelScale = 256;      // channel levels are in 256ths
@@ -22,15 +23,24 @@ static int gLoopArgument = kLoopNever;
 static int32_t gMasterLevel = 0;   // the loudest channel level; the others relative to it
 static bool gEnded = false;        // the song ended and no loop was asked for
 
+// The library cannot be told which of its readers to use; its ProTracker reader names
+// the format it read with the copy's signature (prepared as "M.K."), and no other does.
+static bool ReadAsProTracker(xmp_context context) {
+    xmp_module_info info{};
+    xmp_get_module_info(context, &info);
+    return info.mod != nullptr && std::strstr(info.mod->type, "M.K.") != nullptr && info.mod->chn == kChannels;
+}
+
 bool MixerLoad(const uint8_t* image, uint32_t bytes) {
     gContext = xmp_create_context();
     if (gContext == nullptr) return false;
-    if (xmp_load_module_from_memory(gContext, image, long(bytes)) != 0) {
-        xmp_free_context(gContext);
-        gContext = nullptr;
-        return false;
+    if (xmp_load_module_from_memory(gContext, image, long(bytes)) == 0) {
+        if (ReadAsProTracker(gContext)) return true;
+        xmp_release_module(gContext);
     }
-    return true;
+    xmp_free_context(gContext);
+    gContext = nullptr;
+    return false;
 }
 
 // The library holds volumes only in hundredths: the loudest channel is played at full

@@ -103,21 +103,21 @@ static ssize_t ReadUpTo(int descriptor, uint8_t* out, size_t bytes) {
     return ssize_t(done);
 }
 
-// Why the header read is not one the player can play, or empty when it is. What the
-// header counts is checked against the file before any memory is asked for it.
-static std::string HeaderRefusal(const uint8_t* header, ssize_t got, int readError, off_t fileBytes) {
+// Why the header read is not one the player can play, or empty when it is.
+static std::string HeaderRefusal(const uint8_t* header, ssize_t got, int readError) {
     if (got < 0) return std::string("cannot read: ") + std::strerror(readError);
     if (const char* format = OtherModuleFormat(header, size_t(got))) {
         return std::string("not a ProTracker module (an ") + format + " module)";
     }
     if (size_t(got) < kModuleHeaderBytes) return "shorter than a module header";
+    if (const char* why = LayoutRefusal(header)) return why;
     if (SongLength(header) == 0) return "its song is empty (a length of 0 orders)";
-    const size_t counted = ModuleImageBytes(header);
-    if (off_t(counted) > fileBytes) {
-        return "shorter than its header says (" + std::to_string(fileBytes) + " of " + std::to_string(counted) +
-               " bytes)";
-    }
     return {};
+}
+
+static std::string TooLarge(size_t bytes) {
+    return "a module of " + std::to_string(bytes) + " bytes does not fit the " + std::to_string(HeapFree()) +
+           " bytes the PC has free";
 }
 
 static ModuleRead Failed(uint16_t status, std::string_view name, const std::string& what) {
@@ -131,12 +131,21 @@ static ModuleRead ReadOpenModule(int descriptor, std::string_view name) {
     const int readError = errno;
     struct stat status {};
     fstat(descriptor, &status);
-    if (std::string why = HeaderRefusal(header, got, readError, status.st_size); !why.empty()) {
+    if (std::string why = HeaderRefusal(header, got, readError); !why.empty()) {
         return Failed(kStatusFileError, name, why);
     }
+    // What the header counts is held against the PC's memory, then against the file,
+    // before any memory is asked for it: a file cut at what fits the PC (the web page
+    // reads no more) is told as the module too large that it is.
     const size_t bytes = ModuleImageBytes(header);
+    if (bytes > HeapFree()) return Failed(kStatusOutOfMemory, name, TooLarge(bytes));
+    if (off_t(bytes) > status.st_size) {
+        return Failed(kStatusFileError, name,
+                      "shorter than its header says (" + std::to_string(status.st_size) + " of " +
+                          std::to_string(bytes) + " bytes)");
+    }
     auto* image = static_cast<uint8_t*>(HeapTake(uint32_t(bytes)));
-    if (image == nullptr) return Failed(kStatusOutOfMemory, name, "not enough memory for the module");
+    if (image == nullptr) return Failed(kStatusOutOfMemory, name, TooLarge(bytes));
     std::copy(header, header + sizeof header, image);
     const size_t rest = bytes - sizeof header;
     if (ReadUpTo(descriptor, image + sizeof header, rest) != ssize_t(rest)) {
@@ -158,4 +167,15 @@ ModuleRead ReadModuleFile(std::string_view name) {
     ModuleRead read = ReadOpenModule(descriptor, name);
     close(descriptor);
     return read;
+}
+
+std::string ModuleFileFor(std::string_view name) {
+    if (name.empty() || name.size() > kModuleNameMax) return {};
+    for (const fs::path& place : PlacesFor(fs::path(name))) {
+        const Candidate candidate = OpenCandidate(place);
+        if (candidate.descriptor < 0) continue;
+        close(candidate.descriptor);
+        return place.string();
+    }
+    return {};
 }

@@ -18,3 +18,8 @@ struct ModuleRead {
 // held and one line on standard error says what failed and why; a name refused where it
 // was given but found in a later place is played from there, with a line saying so.
 ModuleRead ReadModuleFile(std::string_view name);
+
+// The path of the file ReadModuleFile would read for `name` (the first place holding a
+// regular file), or empty when there is none: what a program writing files must not
+// write over.
+std::string ModuleFileFor(std::string_view name);

@@ -8,6 +8,13 @@ constexpr int kSampleCount = 31;
 constexpr size_t kSampleHeadersAt = 20;
 constexpr size_t kSampleHeaderBytes = 30;
 constexpr size_t kSampleLengthInHeader = 22;   // big-endian, in words
+constexpr size_t kSampleFinetuneInHeader = 24;
+constexpr size_t kSampleVolumeInHeader = 25;
+// ProTracker's ranges, which it brings a loaded header's values into.
+constexpr uint8_t kFinetuneBits = 0x0F;
+constexpr uint8_t kLoudestVolume = 64;
+constexpr uint8_t kLongestSong = 128;
+constexpr uint8_t kPatternsAtMost = 128;   // what an order entry can name
 constexpr size_t kSongLengthAt = 950;
 constexpr size_t kRestartAt = 951;
 // The restart byte ProTracker writes. The library then resumes at the first order after
@@ -79,7 +86,25 @@ static void TakeOutVolumeSlide(uint8_t* note) {
     }
 }
 
+const char* LayoutRefusal(const uint8_t* header) {
+    const uint8_t* orders = header + kOrdersAt;
+    if (*std::max_element(orders, orders + kOrderEntries) >= kPatternsAtMost) {
+        return "its order table names a pattern above 127";
+    }
+    return nullptr;
+}
+
+static void BringHeaderIntoRange(uint8_t* image) {
+    for (int sample = 0; sample < kSampleCount; ++sample) {
+        uint8_t* fields = image + kSampleHeadersAt + sample * kSampleHeaderBytes;
+        fields[kSampleFinetuneInHeader] &= kFinetuneBits;
+        fields[kSampleVolumeInHeader] = std::min(fields[kSampleVolumeInHeader], kLoudestVolume);
+    }
+    image[kSongLengthAt] = std::min(image[kSongLengthAt], kLongestSong);
+}
+
 void PrepareModuleImage(uint8_t* image, size_t bytes, bool skipVolumeSlides) {
+    BringHeaderIntoRange(image);
     std::memcpy(image + kModuleSignatureAt, kSignatureKnown, sizeof kSignatureKnown);
     image[kRestartAt] = kRestartProTracker;
     if (!skipVolumeSlides) return;

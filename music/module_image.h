@@ -15,12 +15,20 @@ size_t ModuleImageBytes(const uint8_t* header);
 // The number of orders the song plays (byte 950); 0 plays nothing.
 uint8_t SongLength(const uint8_t* header);
 
+// Why the header is not of the one layout the player plays (31 samples, 4 channels, the
+// order table naming patterns 0 to 127), or nullptr when it is. The signature at 1080
+// is not looked at.
+const char* LayoutRefusal(const uint8_t* header);
+
 // The format of another tracker's module ("XM", "S3M", "IT") when the first `bytes` of a
 // file carry its signature, or nullptr. Such a file has no header of ours to patch; the
 // library would read it in its own format, which is not the one the player plays.
 const char* OtherModuleFormat(const uint8_t* start, size_t bytes);
 
-// `image` holds at least the header. Makes the copy playable as the player means it: the signature the library knows,
-// play resumes at the first order after the last, and with `skipVolumeSlides` every
-// volume slide taken out (the effects they share with a slide keep going).
+// `image` holds at least the header. Makes the copy playable as the player means it:
+// the header's values brought into range as ProTracker brings them on loading (a volume
+// above 64 is 64, a finetune keeps its low four bits, a song of more than 128 orders
+// plays 128), the signature the library's ProTracker reader knows, play resuming at the
+// first order after the last; and with `skipVolumeSlides` every volume slide taken out
+// (the effects they share with a slide keep going).
 void PrepareModuleImage(uint8_t* image, size_t bytes, bool skipVolumeSlides);

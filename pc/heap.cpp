@@ -41,3 +41,5 @@ void HeapGive(void* block) {
 }
 
 uint32_t HeapTaken() { return gTaken; }
+
+uint32_t HeapFree() { return gLimit - gTaken; }

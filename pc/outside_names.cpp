@@ -1,5 +1,6 @@
 #include "pc/outside_names.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -43,6 +44,17 @@ std::string PrintableName(std::string_view text) {
         at += length;
     }
     return out;
+}
+
+std::string PrintableValue(std::string_view text) {
+    if (text.size() <= kShownValueBytes) return PrintableName(text);
+    size_t kept = 0;
+    for (char32_t c = 0; kept < kShownValueBytes;) {
+        const size_t length = std::max<size_t>(Utf8SequenceAt(text, kept, c), 1);
+        if (kept + length > kShownValueBytes) break;
+        kept += length;
+    }
+    return PrintableName(text.substr(0, kept)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t& c) {

@@ -14,6 +14,12 @@
 // becomes two, so that what is shown reads back unambiguously.
 std::string PrintableName(std::string_view text);
 
+// A value from outside with no bound on its length (an environment variable's, say) as
+// PrintableName prints it, its first kShownValueBytes bytes only when it is longer
+// (never cutting a character), followed by "... (N bytes)".
+constexpr size_t kShownValueBytes = 100;
+std::string PrintableValue(std::string_view text);
+
 // The length of the well-formed UTF-8 sequence at `at` (before the end of `text`), its
 // code point in `c`; 0 when it is broken (a stray or missing continuation, an overlong
 // form, a surrogate, a code point past U+10FFFF, a byte UTF-8 never has).

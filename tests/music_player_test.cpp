@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
+#include <utility>
+#include "music/mixer.h"
+#include "music/module_file.h"
 #include "music/player.h"
 #include "music/player_testing.h"
 #include "pc/heap.h"
@@ -65,6 +68,61 @@ TEST_F(MusicPlayer, UnknownSignatureStillPlays) {
     EXPECT_GT(Rms(Pull(0.5)), 1000.0);
 }
 
+// A header value out of ProTracker's range is brought into it as the tracker does on
+// loading, and the module plays as the one with the value in range: a volume above 64
+// is 64, a finetune keeps its low four bits. Nothing of the header makes another of
+// the library's readers take the file (an Asylum signature in the title, with a header
+// the library's own ProTracker test refuses).
+TEST_F(MusicPlayer, HeaderValuesOutOfRangePlayAsTheTrackerPlaysThem) {
+    constexpr size_t kUnused = kSampleAt + 5 * 30, kPlayed = kSampleAt;
+    constexpr size_t kFinetune = 24, kVolume = 25;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<size_t, uint8_t>> bytes, inRange;
+    };
+    std::vector<std::pair<size_t, uint8_t>> asylum;
+    const char kAsylum[] = "ASYLUM Music Format V1.0";
+    for (size_t i = 0; i < sizeof kAsylum; ++i) asylum.push_back({i, uint8_t(kAsylum[i])});
+    asylum.push_back({kUnused + kVolume, 65});
+    const Case cases[] = {
+        {"an unused sample's volume of 65", {{kUnused + kVolume, 65}}, {}},
+        {"an unused sample's finetune of 0x10", {{kUnused + kFinetune, 0x10}}, {}},
+        {"the played sample's volume of 200", {{kPlayed + kVolume, 200}}, {{kPlayed + kVolume, 64}}},
+        {"the played sample's finetune of 0x1D", {{kPlayed + kFinetune, 0x1D}}, {{kPlayed + kFinetune, 0x0D}}},
+        {"a song of 200 orders", {{950, 200}}, {{950, 128}}},
+        {"another format's signature in the title", asylum, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> module = OneNote(), reference = OneNote();
+        for (auto [at, value] : c.bytes) module[at] = value;
+        for (auto [at, value] : c.inRange) reference[at] = value;
+        ASSERT_EQ(Start(Put("in-range.mod", reference)), kStatusPlaying) << c.what;
+        const std::vector<int16_t> expected = Pull(0.5);
+        StopMusic();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Start(Put("out-of-range.mod", module)), kStatusPlaying) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_GT(Rms(expected), 1000.0) << c.what;
+        EXPECT_TRUE(Pull(0.5) == expected) << c.what << ": not played as the module in range";
+        StopMusic();
+    }
+}
+
+// The library cannot be told to use its ProTracker reader alone: what another reader
+// took, or that reader in another layout, is handed back.
+TEST(MusicMixer, KeepsOnlyWhatTheLibrarysProTrackerReaderReadAsFourChannels) {
+    std::vector<uint8_t> asylum = OneNote();
+    std::copy_n("ASYLUM Music Format V1.0", 25, asylum.begin());
+    asylum[kSampleAt + 5 * 30 + 25] = 65;   // which the ProTracker reader refuses
+    std::vector<uint8_t> eight = OneNote();
+    std::copy_n("8CHN", 4, &eight[1080]);
+    const std::vector<uint8_t> plain = OneNote();
+    EXPECT_FALSE(MixerLoad(asylum.data(), uint32_t(asylum.size()))) << "read as an Asylum module";
+    EXPECT_FALSE(MixerLoad(eight.data(), uint32_t(eight.size()))) << "read with eight channels";
+    EXPECT_TRUE(MixerLoad(plain.data(), uint32_t(plain.size())));
+    MixerEnd();
+}
+
 TEST_F(MusicPlayer, SecondStartLeavesTheFirstPlaying) {
     std::string path = Put("one.mod", OneNote());
     ASSERT_EQ(Start(path, kDeviceSoundBlaster, 10000), kStatusPlaying);
@@ -92,11 +150,34 @@ TEST_F(MusicPlayer, HeapHoldsExactlyTheModule) {
         PowerOn(settings);
         testing::internal::CaptureStderr();
         EXPECT_EQ(Start(path), c.status) << c.heapBytes << " bytes of heap";
-        testing::internal::GetCapturedStderr();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.status == kStatusOutOfMemory) {
+            EXPECT_EQ(said, "music: " + path + ": a module of " + std::to_string(module.size()) +
+                                " bytes does not fit the " + std::to_string(c.heapBytes) +
+                                " bytes the PC has free; playing no music\n");
+        }
         EXPECT_EQ(HeapTaken(), c.status == kStatusPlaying ? module.size() : 0u) << c.heapBytes;
         StopMusic();
         EXPECT_EQ(HeapTaken(), 0u) << "after StopMusic";
     }
+    // The PC's memory is asked before the file: a file cut at what fits the PC (as the
+    // web page reads it) is told as too large, which the whole file is too.
+    std::vector<uint8_t> large = OneNote();
+    large[kSampleAt + 22] = 0xFF;   // 0xFF20 words
+    large.resize(module.size());
+    const size_t counted = kHeader + kPattern + 2 * 0xFF20;
+    PowerOn(MachineSettings{});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(Put("large.mod", large)), kStatusFileError) << "the PC's memory holds it";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("shorter than its header says"), std::string::npos);
+    MachineSettings small;
+    small.heapBytes = uint32_t(module.size());
+    PowerOn(small);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(Put("large.mod", large)), kStatusOutOfMemory);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "music: " + (dir_ / "large.mod").string() + ": a module of " + std::to_string(counted) +
+                  " bytes does not fit the " + std::to_string(module.size()) + " bytes the PC has free; playing no music\n");
 }
 
 // The name is taken whole up to 255 characters: "./" steps make a long name of a short path.
@@ -118,6 +199,13 @@ TEST_F(MusicPlayer, NamesUpTo255Characters) {
         StopMusic();
     }
     fs::current_path(before);
+}
+
+// The manual tells the same limit.
+TEST(MusicModuleName, TheManualGivesTheLongestName) {
+    const std::vector<uint8_t> page = ReadBytes(KX_SOURCE_DIR "/dist/kretox-intro.6.in");
+    const std::string text(page.begin(), page.end());
+    EXPECT_NE(text.find("a name longer than " + std::to_string(kModuleNameMax) + " characters"), std::string::npos);
 }
 
 TEST_F(MusicPlayer, InterruptsEnabledOnlyWhenPlaybackStartsOrStops) {
@@ -167,9 +255,12 @@ TEST_F(MusicPlayer, RelativeNameFoundBesideTheProgram) {
 TEST_F(MusicPlayer, WhatIsNoModuleFileIsRefusedWithItsReason) {
     std::vector<uint8_t> empty = OneNote();
     empty[950] = 0;
-    // Every sample 65535 words long: more than the heap, and more than the file holds.
+    // A sample 0xFF20 words long: within the heap, but more than the file holds.
     std::vector<uint8_t> boasting = OneNote();
-    for (size_t sample = 0; sample < 31; ++sample) boasting[kSampleAt + sample * 30 + 22] = 0xFF;
+    boasting[kSampleAt + 22] = 0xFF;
+    std::vector<uint8_t> pastPatterns = OneNote();   // and the file as long as that would need
+    pastPatterns[kOrdersAt + 1] = 128;
+    pastPatterns.resize(kHeader + 129 * kPattern + kSquareBytes);
     std::vector<uint8_t> xm(400, 0);
     std::copy_n("Extended Module: ", 17, xm.begin());
     std::vector<uint8_t> s3m(2000, 0);
@@ -189,6 +280,7 @@ TEST_F(MusicPlayer, WhatIsNoModuleFileIsRefusedWithItsReason) {
         {Put("song.xm", xm), "not a ProTracker module (an XM module)"},
         {Put("song.s3m", s3m), "not a ProTracker module (an S3M module)"},
         {Put("empty.mod", empty), "its song is empty"},
+        {Put("past.mod", pastPatterns), "its order table names a pattern above 127"},
         {Put("boasting.mod", boasting), "shorter than its header says"},
     };
     if (geteuid() != 0) {   // the superuser reads whatever the mode says

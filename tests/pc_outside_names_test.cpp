@@ -40,4 +40,24 @@ TEST(OutsideNames, ControlsAndBrokenUtf8AreEscapedTheRestKept) {
     for (const Case& c : cases) EXPECT_EQ(PrintableName(c.name), c.printed) << c.printed;
 }
 
+// A value of any length is printed by the same rule, its first 100 bytes at most, and
+// a character is never cut.
+TEST(OutsideNames, LongValuesAreShortenedWholeCharactersKept) {
+    const std::string hundred(100, 'v');
+    struct Case {
+        std::string value, printed;
+    };
+    std::string threeByte;
+    for (int i = 0; i < 40; ++i) threeByte += "\xe2\x82\xac";   // 120 bytes of euro signs
+    const Case cases[] = {
+        {hundred, hundred},
+        {hundred + "w", hundred + "... (101 bytes)"},
+        {std::string(100 * 1024, 'A'), std::string(100, 'A') + "... (102400 bytes)"},
+        {threeByte, threeByte.substr(0, 99) + "... (120 bytes)"},
+        {"\x1b]0;pwned\x07", "\\x1B]0;pwned\\x07"},
+        {std::string(99, 'e') + "\x1b[2J", std::string(99, 'e') + "\\x1B... (103 bytes)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PrintableValue(c.value), c.printed) << c.printed.substr(0, 120);
+}
+
 }   // namespace

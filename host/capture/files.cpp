@@ -6,12 +6,14 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include "host/capture/temporary_name.h"
 #include "host/end_signals.h"
 #include "host/output_file.h"
@@ -110,6 +112,7 @@ bool OpenOwnDescriptor(Output& output, int own, std::string& error) {
 // A regular file or nothing yet: a temporary file beside the target, with the mode of
 // the file it replaces.
 bool OpenTemporary(Output& output, const struct stat* replaced, std::string& error) {
+    RemoveDeadWorkingFiles(FolderOf(output.target));
     output.temporary = TemporaryNameFor(output.target, "partial");
     output.descriptor = CreateNewFile(output.temporary);
     if (output.descriptor < 0) {
@@ -138,16 +141,26 @@ bool IdentifyTarget(Output& output, const struct stat* existing, std::string& er
     return true;
 }
 
-// frame-NNNNNN.png, as the series names its files.
+// A name the series gives a frame: frame-NNNNNN.png, with more digits from frame
+// 1000000 on (and then no leading zero).
 bool IsSeriesName(const std::string& name) {
-    constexpr size_t kDigitsAt = sizeof "frame-" - 1, kDigits = 6;
-    return name.size() == sizeof "frame-000000.png" - 1 && name.compare(0, kDigitsAt, "frame-") == 0 &&
-           name.find_first_not_of("0123456789", kDigitsAt) == kDigitsAt + kDigits &&
-           name.compare(kDigitsAt + kDigits, std::string::npos, ".png") == 0;
+    constexpr size_t kDigitsAt = sizeof "frame-" - 1, kFewestDigits = 6;
+    constexpr std::string_view kEnd = ".png";
+    if (name.compare(0, kDigitsAt, "frame-") != 0) return false;
+    const size_t digitsEnd = std::min(name.find_first_not_of("0123456789", kDigitsAt), name.size());
+    const size_t digits = digitsEnd - kDigitsAt;
+    return digits >= kFewestDigits && (digits == kFewestDigits || name[kDigitsAt] != '0') &&
+           name.compare(digitsEnd, std::string::npos, kEnd) == 0;
 }
 
-// Two outputs that are one file would overwrite each other.
+// Two outputs that are one file would overwrite each other, and an output that is an
+// input would overwrite what the run reads.
 bool CheckUnclaimed(const PendingFiles& files, const Output& output, std::string& error) {
+    for (const Input& input : files.inputs) {
+        if (!SameFile(input.identity, output.identity)) continue;
+        error = "'" + output.given + "' is the module '" + input.given + "' that the run reads";
+        return false;
+    }
     for (const Output& other : files.outputs) {
         if (!SameFile(other.identity, output.identity)) continue;
         error = "'" + output.given + "' and '" + other.given + "' are the same file";
@@ -263,6 +276,12 @@ std::string CannotWrite(const std::string& given, const std::string& why) {
     return "cannot write '" + given + "': " + why;
 }
 
+void ClaimInput(PendingFiles& files, const std::string& path, const std::string& given) {
+    struct stat status {};
+    if (path.empty() || stat(path.c_str(), &status) != 0) return;
+    files.inputs.push_back({given, {status.st_dev, status.st_ino, ""}});
+}
+
 Output* ClaimOutput(PendingFiles& files, const std::string& given, std::string& error) {
     Output output;
     output.given = given;
@@ -312,12 +331,27 @@ bool ClaimSeries(PendingFiles& files, const std::string& directory, std::string&
     }
     series.directory = directory;
     series.identity = {status.st_dev, status.st_ino, ""};
+    RemoveDeadWorkingFiles(directory);
     // The frames' own folder proves the directory writable before the run.
     series.hidden = TemporaryNameFor(directory + "/frames", "partial");
     if (mkdir(series.hidden.c_str(), kNewFolderMode) == 0) return true;
     error = "cannot write frames into '" + directory + "': " + std::strerror(errno);
     series.hidden.clear();
     return false;
+}
+
+size_t FramesOfOtherRuns(const Series& series) {
+    if (series.directory.empty()) return 0;
+    std::set<std::string> written;
+    for (int64_t frame : series.frames) written.insert(BaseName(SeriesFile(series, frame)));
+    size_t others = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(series.directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (IsSeriesName(name) && written.count(name) == 0) ++others;
+    }
+    return others;
 }
 
 std::string SeriesFile(const Series& series, int64_t frame) {
@@ -338,10 +372,11 @@ bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view ta
     } else {
         if (files.scratchFolder.empty()) {
             const char* base = std::getenv("TMPDIR");
-            std::string pattern =
-                std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kretox-capture-XXXXXX";
+            const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+            std::string pattern = folder + "/kretox-capture-XXXXXX";
             if (mkdtemp(pattern.data()) == nullptr) {
-                error = "cannot make a working folder for '" + output.given + "': " + std::strerror(errno);
+                error = "cannot make a working folder in '" + folder + "' for '" + output.given +
+                        "': " + std::strerror(errno);
                 return false;
             }
             files.scratchFolder = pattern;
@@ -350,6 +385,16 @@ bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view ta
     }
     files.scratch.push_back(path);
     return true;
+}
+
+bool WritesStandardOutput(const PendingFiles& files) {
+    struct stat status {};
+    if (fstat(STDOUT_FILENO, &status) != 0) return false;
+    const FileIdentity standardOutput{status.st_dev, status.st_ino, ""};
+    for (const Output& output : files.outputs) {
+        if (SameFile(output.identity, standardOutput)) return true;
+    }
+    return false;
 }
 
 bool RewriteStart(const Output& output, const void* bytes, size_t count, std::string& error) {

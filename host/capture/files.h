@@ -48,7 +48,14 @@ struct Series {
     size_t moved = 0;              // during the commit: how many of them are in place
 };
 
+// A file the run reads, which no output may be.
+struct Input {
+    std::string given;
+    FileIdentity identity;
+};
+
 struct PendingFiles {
+    std::vector<Input> inputs;
     std::deque<Output> outputs;   // claimed before the run: they stay where they are
     Series series;
     std::vector<std::string> scratch;   // working files, removed in every case
@@ -58,12 +65,18 @@ struct PendingFiles {
 // The one line a destination that cannot be written gives, naming it as the user did.
 std::string CannotWrite(const std::string& given, const std::string& why);
 
+// Notes the file at `path` (none when empty or missing) as one the run reads, named in
+// messages as `given`; claimed before any output.
+void ClaimInput(PendingFiles& files, const std::string& path, const std::string& given);
 // Claims the destination `given` and opens it for writing (waiting, as long as no end
 // signal comes, for a FIFO's reader); nullptr with `error` set when it cannot be
 // written, or is a file another output already claimed.
 Output* ClaimOutput(PendingFiles& files, const std::string& given, std::string& error);
 // Claims the directory of the --png series, made (one level) when missing.
 bool ClaimSeries(PendingFiles& files, const std::string& directory, std::string& error);
+// How many files of the series' names in its directory are of no frame this run
+// wrote (an earlier, longer run's): they stay, and are told of.
+size_t FramesOfOtherRuns(const Series& series);
 // The file a frame of the series is written to, and the name messages give it.
 std::string SeriesFile(const Series& series, int64_t frame);
 std::string SeriesName(const Series& series, int64_t frame);
@@ -72,6 +85,9 @@ std::string SeriesName(const Series& series, int64_t frame);
 // in place; removed when the capture ends.
 bool ClaimScratch(PendingFiles& files, const Output& output, std::string_view tag, std::string& path,
                   std::string& error, std::string_view name = {});
+
+// Whether an output is the file standard output writes to: then nothing else may go there.
+bool WritesStandardOutput(const PendingFiles& files);
 
 // Writes `bytes` at the output's start again (a header whose sizes are known at the end).
 bool RewriteStart(const Output& output, const void* bytes, size_t count, std::string& error);

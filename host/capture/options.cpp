@@ -287,7 +287,10 @@ and played. The same options always give the same bytes.
 )";
 constexpr char kUsageTail[] = R"(
 Frames are numbered from 0 at the program's start, at 70.086 per second. Files appear
-only when the whole capture succeeded. Exit code: the intro's, or 2 for a bad option, a
+only when the whole capture succeeded. What stayed on the text screen is printed to
+standard output at the end, or to standard error when an output is standard output
+(/dev/stdout, say), which then holds that output alone. An output may not be the
+module. Exit code: the intro's, or 2 for a bad option, a
 missing ffmpeg, a key script that runs out while the intro waits for a key, or a failed
 output.
 )";

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "driver/music_setup.h"
 #include "host/capture/files.h"
 #include "host/capture/pictures.h"
 #include "host/capture/png_pool.h"
@@ -21,6 +22,7 @@
 #include "host/end_signals.h"
 #include "host/output_file.h"
 #include "host/text_screen.h"
+#include "music/module_file.h"
 #include "pc/crt_clock.h"
 #include "pc/outside_names.h"
 #include "pc/sound_line.h"
@@ -267,6 +269,8 @@ bool StartVideo(Session& session, std::string& error) {
 
 bool Prepare(Session& session, std::string& error) {
     const CaptureOptions& options = session.options;
+    const std::string module = options.module.value_or(std::string(kDefaultModuleName));
+    ClaimInput(session.files, ModuleFileFor(module), module);
     if (!options.videoPath.empty() && !PrepareVideo(session, error)) return false;
     if (!options.pngDirectory.empty() && !ClaimSeries(session.files, options.pngDirectory, error)) return false;
     if (!ClaimFrameFiles(session, options.screenshots, session.screenshots, error) ||
@@ -407,7 +411,9 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
     return FinishVideo(session, error) && CommitFiles(session.files, error);
 }
 
-// The names of the capture's own files in a message (ffmpeg's, say) become the user's.
+// The names of the capture's own files in a message (ffmpeg's, say) become the user's;
+// those in the working folder of an output written in place keep theirs, which name the
+// folder (a full TMPDIR is no fault of the output).
 std::string InUsersNames(std::string text, const Session& session) {
     auto replace = [&text](const std::string& from, const std::string& to) {
         if (from.empty()) return;
@@ -417,7 +423,12 @@ std::string InUsersNames(std::string text, const Session& session) {
     };
     for (const Output& output : session.files.outputs) replace(output.temporary, output.given);
     if (session.video != nullptr) {
-        for (const std::string& scratch : session.files.scratch) replace(scratch, session.video->given);
+        const std::string& folder = session.files.scratchFolder;
+        for (const std::string& scratch : session.files.scratch) {
+            if (folder.empty() || scratch.compare(0, folder.size() + 1, folder + "/") != 0) {
+                replace(scratch, session.video->given);
+            }
+        }
     }
     return text;
 }
@@ -447,11 +458,17 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
     HeadlessRun run = RunFor(options, session);
     RunRecord record = RunHeadless(run, program);
     EndProgress(session.progress);
+    const bool textToStandardOutput = !WritesStandardOutput(session.files);   // the commit forgets the outputs
+    const size_t otherFrames = FramesOfOtherRuns(session.files.series);
     if (!WriteOutputs(session, record, error)) {
         const int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
     if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
-    PrintTextScreen(record.textLines);
+    if (otherFrames > 0) {
+        std::fprintf(stderr, "%s: '%s' also holds %zu frame-NNNNNN.png of another run, not of this one\n",
+                     kProgramName, PrintableName(options.pngDirectory).c_str(), otherFrames);
+    }
+    PrintTextScreen(record.textLines, textToStandardOutput ? stdout : stderr);
     return record.exitCode;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include "host/end_signals.h"
 #include "host/output_file.h"
+#include "host/path_names.h"
 #include "pc/crt_clock.h"
 
 extern char** environ;
@@ -184,9 +185,7 @@ std::vector<std::string> QuietArgs() { return {"-hide_banner", "-loglevel", "err
 }   // namespace
 
 const VideoFormat* VideoFormatFor(const std::string& path) {
-    size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return nullptr;
-    std::string extension = Lower(path.substr(dot));
+    const std::string extension = Lower(ExtensionOf(path));
     for (const VideoFormat& format : kFormats) {
         if (extension == format.extension) return &format;
     }

@@ -198,8 +198,13 @@
   });
 
   // ---- module files
+  // No more of a file is read than the PC's memory holds: the player reads only the
+  // bytes the header counts, and tells a module larger than that memory by its size,
+  // so a file of gigabytes costs no more than a module (read whole, it would take the
+  // browser's memory, and cannot be read at all past 2 GB).
+  const kPcMemoryBytes = 512 * 1024;
   function playFile(file) {
-    file.arrayBuffer().then(
+    file.slice(0, kPcMemoryBytes).arrayBuffer().then(
       (bytes) => startRun({ name: file.name, bytes: new Uint8Array(bytes) }),
       // The run goes on with the name only: the player says it cannot open it.
       () => startRun({ name: file.name, bytes: null }));

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "pc/outside_names.h"
 #include "pc/sound_line.h"
 
 namespace {
@@ -33,7 +34,7 @@ Uint16 BufferSamples(uint32_t rate) {
 void TellSilent(const char* programName, const char* why) {
     if (SilenceTold) return;
     SilenceTold = true;
-    std::fprintf(stderr, "%s: no sound output (%s); the show runs silent\n", programName, why);
+    std::fprintf(stderr, "%s: no sound output (%s); the show runs silent\n", programName, PrintableValue(why).c_str());
 }
 
 // libasound, which SDL loads when it tries ALSA, writes its own lines ("ALSA lib ...")

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "pc/outside_names.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void Read(const char* programName, const char* name, const Word<Choice> (&words)
     if (ParseWord(value, words, choice)) return;
     std::string list;
     for (const Word<Choice>& word : words) list += (list.empty() ? "" : ", ") + std::string(word.text);
-    std::fprintf(stderr, "%s: %s=%s is not one of %s; the first is used\n", programName, name, value, list.c_str());
+    std::fprintf(stderr, "%s: %s=%s is not one of %s; the first is used\n", programName, name,
+                 PrintableValue(value).c_str(), list.c_str());
 }
 
 }   // namespace

@@ -82,7 +82,7 @@ void AskToHalt() {
     MachineRequestHalt(kExitClosedEarly);
 }
 
-// Window closed, Ctrl+C or SIGTERM: at the menu the run ends, during the show it is
+// Window closed, Ctrl+C, SIGTERM or SIGHUP: at the menu the run ends, during the show it is
 // the key that ends the show. If the show does not answer, a later close ends the run.
 void AskToEnd() {
     if (!FrameSeen || Newest.mode != kModeGraphics256) return AskToHalt();
@@ -240,12 +240,12 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     const WindowChoices choices = ReadWindowChoices(ProgramName.c_str());
     std::string error;
     if (!ScreenOpen(title, choices.scaling, error)) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName.c_str(), PrintableValue(error).c_str());
         SDL_Quit();
         return kExitRunFailed;
     }
     EventSource = ScreenEventSource();
-    WatchEndSignals({SIGINT, SIGTERM});
+    WatchEndSignals({SIGINT, SIGTERM, SIGHUP});   // SIGHUP: the terminal closed
     OnDisplayLoss(EndWithoutDisplay);
     SDL_StartTextInput();
     MachineSettings settings;

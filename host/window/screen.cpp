@@ -50,6 +50,13 @@ int WindowScale() {
     return scale;
 }
 
+// The display a driver of these tried, for a message: SDL names only the driver.
+std::string DisplayNamed(const char* driver) {
+    const char* display = std::getenv(std::strcmp(driver, "x11") == 0 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    if (display == nullptr || std::strcmp(driver, "KMSDRM") == 0) return "";
+    return std::string(" (display ") + display + ")";
+}
+
 // SDL's own order ends in drivers that open no window anyone sees (offscreen, dummy),
 // and probing Wayland with no compositor prints to standard error; so unless the user
 // named a driver, only those are tried that have a display to go to.
@@ -65,7 +72,7 @@ bool StartVideo(std::string& error) {
         if (!driver) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        if (error.empty()) error = SDL_GetError();
+        if (error.empty()) error = SDL_GetError() + DisplayNamed(driver);
     }
     if (!drivers[0] && !drivers[1]) error = "no display (DISPLAY is not set)";
     return false;

@@ -19,6 +19,14 @@ std::filesystem::path SnapshotName(int number) {
     return name;
 }
 
+// Where the current folder was, when it is gone: the kernel still names it (" (deleted)"
+// after it), where it shows a process's folder at all.
+std::string GoneFolderName() {
+    std::error_code error;
+    const std::filesystem::path was = std::filesystem::read_symlink("/proc/self/cwd", error);
+    return error ? "" : " " + was.string();
+}
+
 }   // namespace
 
 std::optional<SnapshotFile> ClaimSnapshotFile(const std::filesystem::path& folder, std::string& why) {
@@ -42,7 +50,7 @@ void SaveSnapshot(const RgbImage& picture, const char* programName) {
     }
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    std::string why = error ? error.message() : "";
+    std::string why = error ? "the current folder" + GoneFolderName() + ": " + error.message() : "";
     const auto file = error ? std::nullopt : ClaimSnapshotFile(folder, why);
     if (file && WritePngFile(file->path.string(), file->descriptor, ScaleTo4By3(picture), why)) {
         std::fprintf(stderr, "%s: picture saved as %s\n", programName, PrintableName(file->path.string()).c_str());

@@ -55,12 +55,26 @@ code=$?
 [ -c "$devices/full" ] || fail "$devices/full was replaced"
 ended_with 2 "kretox-capture: cannot write '$devices/full': No space left on device" "$devices/full"
 
-# ---- standard output, sent to a file or a pipe, and a process substitution: the trace
-# streamed there, the text screen after it
+# ---- standard output, sent to a file or a pipe, and a process substitution: an output
+# streamed there is all that goes there, the text screen going to standard error; the
+# bytes are those the same output written to a file gets
+for output in --trace --wav --dump; do
+    value=/dev/fd/1 file=file.out
+    [ "$output" = --dump ] && value=60:/dev/fd/1 file=60:file.out
+    "$capture" --seconds 1 "$output" "$value" >out.txt 2>err.txt || fail "$output to standard output: exit $?: $(cat err.txt)"
+    grep -q "Intro by" err.txt || fail "$output to standard output: the text screen is not on standard error"
+    "$capture" --seconds 1 "$output" "$file" >screen.txt 2>/dev/null || fail "$output to a file: exit $?"
+    grep -q "Intro by" screen.txt || fail "$output to a file: the text screen is not on standard output"
+    if [ "$output" = --wav ]; then   # streamed, its sizes are unknown; its samples the same
+        cmp -s <(tail -c +45 out.txt) <(tail -c +45 file.out) || fail "--wav to standard output: not the file's samples"
+    else
+        cmp -s out.txt file.out || fail "$output to standard output: not what went to a file"
+    fi
+    rm -f file.out screen.txt
+done
 "$capture" --seconds 1 --trace /dev/fd/1 >out.txt 2>err.txt || fail "standard output: exit $?: $(cat err.txt)"
-[ "$(head -n 1 out.txt)" = "kretox-trace 1" ] || fail "standard output to a file: no trace first"
-[ "$(tail -n 2 out.txt | head -n 1)" = "exit 0" ] ||
-    fail "standard output to a file: the credit line does not follow the trace"
+[ "$(head -n 1 out.txt)" = "kretox-trace 1" ] && [ "$(tail -n 1 out.txt)" = "exit 0" ] ||
+    fail "standard output to a file: not the trace alone, from its head to its exit line"
 "$capture" --seconds 1 --trace /dev/fd/1 2>err.txt | cat >piped.txt
 cmp -s out.txt piped.txt || fail "standard output to a pipe: not what went to a file"
 if [ "$devices" = /dev ]; then   # the name as users give it, where it cannot be replaced
@@ -117,6 +131,22 @@ code=$?
 ended_with 2 "kretox-capture: ffmpeg failed with exit code 1 (it said: fake-ffmpeg: cannot write v.mp4)" \
     "an ffmpeg that fails on the sound"
 
+# ... one whose working file cannot be written: for an output written in place (a FIFO)
+# that file is in TMPDIR, and the message names it there, not as the output
+mkdir tmp && mkfifo fifo.mp4
+cat fifo.mp4 >/dev/null &
+reader=$!
+fake 'for last; do :; done
+echo "fake-ffmpeg: Error closing file $last: No space left on device" >&2; exit 1'
+TMPDIR=$work/tmp PATH="$work/fake:$PATH" "$capture" --seconds 2 --video fifo.mp4 >/dev/null 2>err.txt
+code=$?
+[ "$code" = 2 ] || fail "a full TMPDIR: exit $code"
+grep -q "Error closing file $work/tmp/kretox-capture-[^ ]*: No space left" err.txt ||
+    fail "a full TMPDIR: the working file is not named in it: $(cat err.txt)"
+[ -z "$(ls -A tmp)" ] || fail "a full TMPDIR: left $(ls -A tmp)"
+wait "$reader"
+rm -f fifo.mp4 err.txt && rmdir tmp
+
 fake 'exec sleep 613'
 PATH="$work/fake:$PATH" "$capture" --seconds 20 --video v.mp4 >/dev/null 2>err.txt &
 pid=$!
@@ -145,6 +175,19 @@ if command -v ffmpeg >/dev/null; then
         ends_within "$pid"
         ended_with 130 "kretox-capture: ended by Interrupt" "Ctrl+C during --video ($run)"
     done
+    # SIGKILL leaves the working files; the next capture into the folder removes them
+    "$capture" --seconds 60 --video v.mp4 >/dev/null 2>err.txt &
+    pid=$!
+    for _ in $(seq 100); do
+        [ -n "$(find . -maxdepth 1 -name '.kretox-capture.mp4.chunk-*' -size +1k)" ] && break
+        sleep 0.1
+    done
+    kill -KILL "$pid"
+    wait "$pid" 2>/dev/null
+    [ -n "$(ls -A | grep '^\.')" ] || fail "SIGKILL during --video: no working files to remove"
+    "$capture" --seconds 1 --trace t >/dev/null 2>err.txt || fail "after SIGKILL: exit $?: $(cat err.txt)"
+    rm -f t
+    nothing_left "a capture after one killed by SIGKILL"
 fi
 
 finish "all output checks passed"

@@ -81,6 +81,25 @@ TEST(CaptureOutputs, AGoodRunWritesEveryFileAskedFor) {
     EXPECT_EQ(PngSize(directory / "zero.png"), std::make_pair(1280u, 960u));
 }
 
+// Frames of an earlier, longer run stay in the series' directory, and are told of.
+TEST(CaptureOutputs, FramesOfAnotherRunAreCountedNotRemoved) {
+    const ScratchFolder scratch("capture_stale");
+    const fs::path directory = scratch.path();
+    fs::create_directory(directory / "frames");
+    for (const char* name : {"frame-000002.png", "frame-000500.png", "frame-1000000.png", "notes.txt"}) {
+        Write(directory / "frames" / name, "old");
+    }
+    CaptureOptions options = RoutineRun(directory);
+    options.pngDirectory = (directory / "frames").string();
+    options.every = 2;
+    std::string said;
+    ASSERT_EQ(Capture(options, &said), kExitCode);
+    EXPECT_EQ(said, "kretox-capture: '" + options.pngDirectory +
+                        "' also holds 2 frame-NNNNNN.png of another run, not of this one\n");
+    EXPECT_EQ(Text(directory / "frames" / "frame-000500.png"), "old");
+    EXPECT_NE(Text(directory / "frames" / "frame-000002.png"), "old");
+}
+
 TEST(CaptureOutputs, TheWavHoldsTheLineFromItsOpening) {
     const ScratchFolder scratch("capture_wav");
     const fs::path directory = scratch.path();
@@ -195,6 +214,26 @@ TEST(CaptureOutputs, EveryDestinationIsCheckedBeforeTheRun) {
              o.screenshots = {{0, (d / "frames" / "frame-000000.png").string()}};
          },
          "'D/frames/frame-000000.png' is a name of the --png series in 'D/frames'"},
+        {"a name of the series past frame 999999", [](const fs::path&) {},
+         [](CaptureOptions& o, const fs::path& d) {
+             o.pngDirectory = (d / "frames").string();
+             o.every = 1000000;
+             o.screenshots = {{5, (d / "frames" / "frame-1000000.png").string()}};
+         },
+         "'D/frames/frame-1000000.png' is a name of the --png series in 'D/frames'"},
+        {"the module as the WAV", [](const fs::path& d) { Write(d / "song.mod", "module"); },
+         [](CaptureOptions& o, const fs::path& d) {
+             o.module = (d / "song.mod").string();
+             o.wavPath = (d / "song.mod").string();
+         },
+         "'D/song.mod' is the module 'D/song.mod' that the run reads"},
+        {"the module by another name, as the trace",
+         [](const fs::path& d) { Write(d / "song.mod", "module"), fs::create_symlink("song.mod", d / "l"); },
+         [](CaptureOptions& o, const fs::path& d) {
+             o.module = (d / "l").string();
+             o.tracePath = (d / "." / "song.mod").string();
+         },
+         "'D/./song.mod' is the module 'D/l' that the run reads"},
         {"a loop of links", [](const fs::path& d) { fs::create_symlink("loop", d / "loop"); },
          [](CaptureOptions& o, const fs::path& d) { o.wavPath = (d / "loop").string(); },
          "cannot write 'D/loop': Too many levels of symbolic links"},

@@ -1,6 +1,7 @@
 // Fuzzes the player's way in: any file handed to StartMusic is read, patched, loaded
 // and played for a moment, on the stand-in PC with a small heap.
 #include <unistd.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,23 @@ static bool WriteModule(const std::string& path, const uint8_t* data, size_t siz
 
 static void RemoveModule() { std::remove(ModulePath().c_str()); }
 
+// The one layout the player plays, told here on its own: a 1084-byte header whose song
+// has 1 or more orders, each naming a pattern 0 to 127, and a file that holds the
+// patterns to the highest of them (1024 bytes each) and the 31 samples' words.
+static bool HasTheLayout(const uint8_t* data, size_t size) {
+    if (size < 1084 || data[950] == 0) return false;
+    size_t patterns = 0, sampleBytes = 0;
+    for (size_t order = 0; order < 128; ++order) {
+        if (data[952 + order] > 127) return false;
+        patterns = std::max(patterns, size_t(data[952 + order]) + 1);
+    }
+    for (size_t sample = 0; sample < 31; ++sample) {
+        const uint8_t* length = data + 20 + 30 * sample + 22;
+        sampleBytes += 2 * (size_t(length[0]) << 8 | length[1]);
+    }
+    return 1084 + patterns * 1024 + sampleBytes <= size;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = ModulePath();
     static const int removedAtExit = std::atexit(RemoveModule);   // a finding ends by _exit and keeps it
@@ -49,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t options = size > 1 ? data[1] : 0;
     StartMusic(control, kDeviceSoundBlaster, rate, options & 1, (options & 2) ? kEndModeLoop : 0, path);
     if (control.Status == kStatusPlaying) {
+        if (!HasTheLayout(data, size)) {
+            std::fprintf(stderr, "played a file that is not of the module layout\n");
+            std::abort();
+        }
         std::vector<int16_t> out(kSamplesPlayed);
         SoundPull(out.data(), kSamplesPlayed);
     }

@@ -190,12 +190,14 @@ def click_row(browser, row):
 
 def other_module_test(page_folder, scratch):
     """A file that is no module, chosen with the picker: one message, a silent show, and
-    taps for keys. Then a module dropped on the page plays."""
+    taps for keys. Then a module dropped on the page plays, at the start of a 3 GB file
+    (a sparse one) of which the page reads only what the PC's memory holds."""
     not_module = os.path.join(scratch, 'tmp')   # the name of a folder of the program's own
     with open(not_module, 'w') as f:
         f.write('not a module\n' * 100)
     module = os.path.join(scratch, 'other.mod')
     shutil.copy(os.path.join(page_folder, 'kre.rsc'), module)
+    os.truncate(module, 3 << 30)
     server = StaticServer(page_folder)
     browser = Browser()
     try:

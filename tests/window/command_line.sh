@@ -35,4 +35,21 @@ for args in "--Help" "-h" "--version=1" "--help x" "x --version" "help" "--" "-"
     [[ $err == *"cannot open a window"* ]] || fail "'$args' was not run as the intro: $out $err"
 done
 
+# What comes from the environment is printed by the rule for every outside name, the
+# longest shortened; a display that cannot be opened is named.
+long=$(head -c 100000 /dev/zero | tr '\0' A)
+hundred=${long:0:100}
+esc=$'\e]0;pwned\a'
+while IFS='|' read -r variable value said; do
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$variable=$value" "$program" >"$work/out" 2>"$work/err"
+    code=$?
+    [ $code -eq 2 ] || fail "$variable: exit $code, not 2"
+    grep -q -x -F -e "kretox-intro: $said" "$work/err" || fail "$variable: said '$(head -c 300 "$work/err")'"
+done <<TABLE
+KRETOX_PACING|$esc|KRETOX_PACING=\x1B]0;pwned\x07 is not one of exact, display; the first is used
+KRETOX_SCALE|$long|KRETOX_SCALE=$hundred... (100000 bytes) is not one of sharp, nearest; the first is used
+SDL_VIDEODRIVER|$esc|cannot open a window: \x1B]0;pwned\x07 not available
+DISPLAY|unix:99999|cannot open a window: x11 not available (display unix:99999)
+TABLE
+
 finish "kretox-intro's command line checked"

@@ -53,6 +53,30 @@ if start_program; then
     said_only "the connection closed in the show" "$lost"
 fi
 
+# ---- the end signals in the show, SIGHUP (the terminal closed) as SIGTERM: the show
+# ends as for a key (exit code 0, the credit line)
+for signal in TERM HUP; do
+    if start_program; then
+        xdo key F4
+        sleep 2
+        kill -"$signal" "$program_pid"
+        finish_program 0 "SIG$signal in the show"
+        [ "$(cat "$work/out")" = "$credit" ] || fail "SIG$signal in the show: printed '$(cat "$work/out")'"
+    fi
+done
+
+# ---- an audio driver's name in SDL's error is printed as any outside name
+export SDL_AUDIODRIVER=$'\e]0;pwned\a'
+if start_program; then
+    xdo key F4
+    sleep 1
+    xdo key space
+    finish_program 0 "SDL_AUDIODRIVER with an escape sequence"
+    grep -q -F "no sound output (Audio target '\\x1B]0;pwned\\x07' not available)" "$work/err" ||
+        fail "SDL_AUDIODRIVER with an escape sequence: said '$(cat -v "$work/err")'"
+fi
+export SDL_AUDIODRIVER=dummy
+
 # ---- a program stuck in a call the PC cannot end: SIGTERM still ends the process,
 # promptly, in one line
 program=$routine

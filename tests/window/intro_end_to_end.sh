@@ -49,7 +49,7 @@ output_is() {   # WHAT LINES...: the whole standard output
 grid_lines_are() {   # NAME sharp|nearest
     local name=$1 scaling=$2 weights
     bounded convert "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
-    weights=$(bounded python3 "$(dirname "$0")/row_weights.py" "$work/$name.rgb" "$(bounded identify -format %w "$work/$name.png")" \
+    weights=$(bounded python3 -B "$(dirname "$0")/row_weights.py" "$work/$name.rgb" "$(bounded identify -format %w "$work/$name.png")" \
         "$ax" "$ay" "$aw" "$ah")
     awk -v w="$weights" -v h="$ah" -v s="$scaling" 'BEGIN {
         n = split(w, weight, " "); if (n < 2) exit 1

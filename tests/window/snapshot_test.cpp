@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <fstream>
+#include "host/window/snapshot.h"
 #include "host/window/snapshot_testing.h"
 #include "tests/scratch_files.h"
 
@@ -50,6 +51,24 @@ TEST_F(SnapshotFolder, NeverOverwritesWhenAllAreTaken) {
     EXPECT_EQ(ClaimSnapshotFile(folder, why), std::nullopt);
     EXPECT_EQ(why, "no free kretox-NNN.png name here");
     EXPECT_EQ(ReadBytes(folder / "kretox-500.png"), (std::vector<uint8_t>{'t', 'a', 'k', 'e', 'n'}));
+}
+
+// Ctrl+F5 after the current folder was removed names it.
+TEST(Snapshot, AGoneCurrentFolderIsNamed) {
+    const ScratchFolder scratch("snapshot_gone");
+    const fs::path gone = scratch.path() / "gone", before = fs::current_path();
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    RgbImage picture;
+    picture.width = 2, picture.height = 2;
+    picture.rgb.assign(12, 0);
+    testing::internal::CaptureStderr();
+    SaveSnapshot(picture, "prog");
+    const std::string said = testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    EXPECT_EQ(said, "prog: picture not saved: the current folder " + gone.string() +
+                        " (deleted): No such file or directory\n");
 }
 
 }   // namespace
