@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <vector>
 #include "music/module_image.h"
-#include "music/player.h"
 #include "pc/heap.h"
 #include "pc/outside_names.h"
 
@@ -120,9 +119,9 @@ static std::string HeaderRefusal(const uint8_t* header, ssize_t got, int readErr
     return {};
 }
 
-static ModuleRead Failed(uint16_t status, std::string_view name, const std::string& what) {
+static ModuleRead Failed(ModuleReadResult result, std::string_view name, const std::string& what) {
     SayNoMusic(name, what);
-    return ModuleRead{status, nullptr, 0};
+    return ModuleRead{result, nullptr, 0};
 }
 
 static ModuleRead ReadOpenModule(int descriptor, std::string_view name) {
@@ -132,29 +131,29 @@ static ModuleRead ReadOpenModule(int descriptor, std::string_view name) {
     struct stat status {};
     fstat(descriptor, &status);
     if (std::string why = HeaderRefusal(header, got, readError, status.st_size); !why.empty()) {
-        return Failed(kStatusFileError, name, why);
+        return Failed(ModuleReadResult::kFileError, name, why);
     }
     const size_t bytes = ModuleImageBytes(header);
     auto* image = static_cast<uint8_t*>(HeapTake(uint32_t(bytes)));
-    if (image == nullptr) return Failed(kStatusOutOfMemory, name, "not enough memory for the module");
+    if (image == nullptr) return Failed(ModuleReadResult::kOutOfMemory, name, "not enough memory for the module");
     std::copy(header, header + sizeof header, image);
     const size_t rest = bytes - sizeof header;
     if (ReadUpTo(descriptor, image + sizeof header, rest) != ssize_t(rest)) {
         HeapGive(image);
-        return Failed(kStatusFileError, name, "shorter than its header says");
+        return Failed(ModuleReadResult::kFileError, name, "shorter than its header says");
     }
-    return ModuleRead{kStatusPlaying, image, uint32_t(bytes)};
+    return ModuleRead{ModuleReadResult::kRead, image, uint32_t(bytes)};
 }
 
 ModuleRead ReadModuleFile(std::string_view name) {
     if (name.size() > kModuleNameMax) {
         std::fprintf(stderr, "music: a module name of %zu characters is longer than %zu; playing no music\n",
                      name.size(), kModuleNameMax);
-        return ModuleRead{kStatusFileError, nullptr, 0};
+        return ModuleRead{ModuleReadResult::kFileError, nullptr, 0};
     }
-    if (name.empty()) return Failed(kStatusFileError, name, "cannot open: the name is empty");
+    if (name.empty()) return Failed(ModuleReadResult::kFileError, name, "cannot open: the name is empty");
     const int descriptor = OpenModuleFile(name);
-    if (descriptor < 0) return ModuleRead{kStatusFileError, nullptr, 0};
+    if (descriptor < 0) return ModuleRead{ModuleReadResult::kFileError, nullptr, 0};
     ModuleRead read = ReadOpenModule(descriptor, name);
     close(descriptor);
     return read;
