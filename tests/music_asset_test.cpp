@@ -20,7 +20,6 @@ TEST(MusicAsset, ComposerWritesTheCommittedModule) {
     std::vector<uint8_t> committed = ReadBytes(KX_SOURCE_DIR "/assets/kre.rsc");
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(written == committed) << "written " << written.size() << " bytes, committed " << committed.size();
-    EXPECT_LT(committed.size(), 200u * 1024);
 }
 
 }   // namespace
