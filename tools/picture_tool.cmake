@@ -3,5 +3,6 @@
 function(kx_add_picture_tool target name source)
   add_executable(${target} ${CMAKE_SOURCE_DIR}/tools/${source} ${CMAKE_SOURCE_DIR}/tools/indexed_png.cpp)
   target_link_libraries(${target} PRIVATE PNG::PNG)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endfunction()
