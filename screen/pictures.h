@@ -1,6 +1,6 @@
 // The two pictures held in the program and the backdrop's palette: 320x200 bytes of
 // palette indices each, row-major, with the frame buffer's byte offsets. The build makes
-// them from assets/backdrop.png and assets/fontsheet.png (tools/embed_pictures.cpp).
+// them from assets/backdrop.png and assets/fontsheet.png (tools/build/embed_pictures.cpp).
 #pragma once
 #include <cstdint>
 #include "screen/palette.h"

@@ -351,7 +351,7 @@ TEST(FontSheet, LetterLowerHalvesStandApartFromTheOutline) {
 TEST(Pictures, DrawingToolWritesTheCommittedFiles) {
     const ScratchFolder scratch("pictures");
     const fs::path dir = scratch.path();
-    std::string command = "'" KX_PYTHON "' -B '" KX_SOURCE_DIR "/tools/draw_pictures.py' '" + dir.string() + "'";
+    std::string command = "'" KX_PYTHON "' -B '" KX_SOURCE_DIR "/tools/assets/draw_pictures.py' '" + dir.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* name : {"backdrop.png", "fontsheet.png"}) {
         std::vector<uint8_t> committed = ReadBytes(fs::path(KX_SOURCE_DIR) / "assets" / name);

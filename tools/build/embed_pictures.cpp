@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "tools/indexed_png.h"
+#include "tools/build/indexed_png.h"
 
 namespace {
 

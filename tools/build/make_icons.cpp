@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "tools/indexed_png.h"
+#include "tools/build/indexed_png.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Composes the intro's module: a 31-sample, 4-channel "M.K." module whose instruments
-are synthesised here (tools/song/). Writes the same bytes on every run.
+are synthesised here (tools/assets/song/). Writes the same bytes on every run.
 
 usage: compose_module.py OUTPUT
 """

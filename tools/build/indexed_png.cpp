@@ -1,5 +1,5 @@
 // The libpng reader behind ReadIndexedPicture.
-#include "tools/indexed_png.h"
+#include "tools/build/indexed_png.h"
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 """Turns an 8x16 PSF console font with a Unicode table into the console font asset:
 one glyph per code page 437 byte, each drawn as 16 rows of '#' and '.'.
 
-Usage: console-font-from-psf LICENCE-NOTE.txt FONT.psf[.gz]... > assets/console_font.txt
+Usage: console_font_from_psf.py LICENCE-NOTE.txt FONT.psf[.gz]... > assets/console_font.txt
 
 The licence note (plain text) is copied into the asset's header as comments. Each
 character is taken from the first font that has it, so later fonts fill the gaps of
@@ -115,7 +115,7 @@ def main():
     out = sys.stdout
     out.write("# The console font: 8x16 glyphs in code page 437 order, one block per byte:\n")
     out.write("# 'glyph XX' (hex), then 16 rows of 8 pixels, '#' set, '.' clear, top row first.\n")
-    out.write("# Bytes not listed are blank. Made by tools/console-font-from-psf from\n")
+    out.write("# Bytes not listed are blank. Made by tools/assets/console_font_from_psf.py from\n")
     names = ", ".join(path.rsplit("/", 1)[-1] for path in font_paths)
     out.write(f"# {names}, whose licence follows.\n#\n")
     for line in licence:
