@@ -1,10 +1,12 @@
 // What the PC shows, as RGB pictures.
 #include "host/picture.h"
 
+#include <array>
 #include <cstring>
 #include "host/console_font.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
+#include "pc/video_defaults.h"
 
 namespace {
 
@@ -22,13 +24,17 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-// The 16 text colours of the CGA, which the EGA and VGA keep in text mode.
-constexpr Rgb kTextColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+// The 16 text colours: the EGA's, which the VGA keeps in text mode.
+constexpr int kTextColourCount = 16;
+const std::array<Rgb, kTextColourCount> kTextColours = [] {
+    std::array<Rgb, kTextColourCount> colours{};
+    for (int i = 0; i < kTextColourCount; ++i) {
+        uint8_t ega[3];
+        EgaColour(i, ega);
+        colours[size_t(i)] = {WidenDacComponent(ega[0]), WidenDacComponent(ega[1]), WidenDacComponent(ega[2])};
+    }
+    return colours;
+}();
 
 RgbImage MakeImage(int width, int height) {
     RgbImage image;
