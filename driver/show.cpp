@@ -36,9 +36,9 @@ void PrepareScreen() {
     ClearFrameBuffer();
     BlackPalette.fill(0);
     UploadPalette(BlackPalette);
-    std::memcpy(FrameBuffer(), FontSheet, kPictureBytes);
+    std::memcpy(FrameBuffer(), FontSheet, kFrameBufferBytes);
     CaptureGlyphs();
-    std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
+    std::memcpy(FrameBuffer(), Backdrop, kFrameBufferBytes);
     DrawFirstPage();
     WorkPalette = BackdropPalette;
     SkyCounter = 0;

@@ -45,8 +45,8 @@ RgbImage MakeImage(int width, int height) {
 }
 
 RgbImage RenderGraphics(const uint8_t* memory, const uint8_t* dac) {
-    RgbImage image = MakeImage(kGraphicsPictureWidth, kGraphicsPictureHeight);
-    for (int i = 0; i < kGraphicsPictureWidth * kGraphicsPictureHeight; ++i) {
+    RgbImage image = MakeImage(kFrameBufferWidth, kFrameBufferHeight);
+    for (int i = 0; i < kFrameBufferWidth * kFrameBufferHeight; ++i) {
         const uint8_t* entry = dac + 3 * memory[i];
         image.rgb[3 * i + 0] = WidenDacComponent(entry[0]);
         image.rgb[3 * i + 1] = WidenDacComponent(entry[1]);

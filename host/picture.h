@@ -6,9 +6,8 @@
 #include <vector>
 #include "host/frame_image.h"
 
-// The pictures' sizes: mode 13h and text as RenderShown makes them (text in 8x16
-// cells), and the 4:3 size they are scaled to for a monitor's shape.
-constexpr int kGraphicsPictureWidth = 320, kGraphicsPictureHeight = 200;
+// The pictures' sizes: text as RenderShown makes it (8x16 cells; mode 13h is the frame
+// buffer's size), and the 4:3 size they are scaled to for a monitor's shape.
 constexpr int kTextPictureWidth = 640, kTextPictureHeight = 400;
 constexpr int kFourByThreeWidth = 1280, kFourByThreeHeight = 960;
 
@@ -17,7 +16,7 @@ struct RgbImage {
     std::vector<uint8_t> rgb;   // width * height * 3
 };
 
-// 320x200 for mode 13h, 640x400 for text (8x16 cells). Components are 8-bit.
+// The frame buffer's size for mode 13h, 640x400 for text (8x16 cells). Components are 8-bit.
 RgbImage RenderShown(uint8_t mode, const uint8_t* memory, const uint8_t* dac, int cursorRow, int cursorColumn,
                      bool cursorOn);
 // The frame's picture, the text cursor drawn as the VGA blinks it (TextCursorLit).

@@ -131,9 +131,9 @@ TEST(Show, WholeRunWithSoundFollowsTheFrameOrder) {
 
 // The backdrop with the lines of a page drawn over it, as the screen should hold it.
 std::vector<uint8_t> BackdropWithPage(int page) {
-    std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
+    std::memcpy(FrameBuffer(), Backdrop, kFrameBufferBytes);
     for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), intro_texts::kPages[page][line - 1]);
-    return {FrameBuffer(), FrameBuffer() + kPictureBytes};
+    return {FrameBuffer(), FrameBuffer() + kFrameBufferBytes};
 }
 
 // From the first frame that shows anything, the backdrop carries page 0 until the pass

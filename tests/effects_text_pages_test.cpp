@@ -58,10 +58,10 @@ void PrepareBackdropWithFirstPage() {
     CurrentPage = 0;
 }
 
-std::vector<uint8_t> Screen() { return {FrameBuffer(), FrameBuffer() + kPictureBytes}; }
+std::vector<uint8_t> Screen() { return {FrameBuffer(), FrameBuffer() + kFrameBufferBytes}; }
 
 std::vector<uint8_t> BackdropWithPage(int page) {
-    std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
+    std::memcpy(FrameBuffer(), Backdrop, kFrameBufferBytes);
     for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), intro_texts::kPages[page][line - 1]);
     return Screen();
 }
@@ -83,7 +83,7 @@ int TickProgram(int, const char* const*) {
         if (pass % 151 == 0) {
             gRun.screens.push_back(Screen());
             gRun.expected.push_back(BackdropWithPage(CurrentPage));
-            std::memcpy(FrameBuffer(), gRun.screens.back().data(), kPictureBytes);
+            std::memcpy(FrameBuffer(), gRun.screens.back().data(), kFrameBufferBytes);
         }
     }
     return 0;

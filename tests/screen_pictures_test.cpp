@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kW = kPictureWidth;
-constexpr int kH = kPictureHeight;
+constexpr int kW = kFrameBufferWidth;
+constexpr int kH = kFrameBufferHeight;
 
 constexpr int kSkyLastRow = 55;
 constexpr int kBandFirstRow = 56, kBandLastRow = 61;
@@ -150,7 +150,7 @@ TEST(BackdropRegions, FloorAndSkyIndicesStayInTheirRows) {
 
 TEST(Pictures, NeitherHoldsIndex255) {
     for (const uint8_t* picture : {Backdrop, FontSheet}) {
-        const uint8_t* end = picture + kPictureBytes;
+        const uint8_t* end = picture + kFrameBufferBytes;
         EXPECT_EQ(std::find(picture, end, 255), end) << (picture == Backdrop ? "backdrop" : "font sheet")
                                                      << " at offset " << std::find(picture, end, 255) - picture;
     }

@@ -2,6 +2,7 @@
 #include "host/capture/pictures.h"
 
 #include "host/capture/pictures_testing.h"
+#include "pc/memory.h"
 
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect) {
     RgbImage picture = RenderFrame(frame);
@@ -14,12 +15,12 @@ RgbImage VideoPicture(const FrameImage& frame, Aspect aspect) {
         return picture.width == kTextPictureWidth ? picture
                                                   : ScaleNearest(picture, kTextPictureWidth, kTextPictureHeight);
     }
-    return picture.width == kGraphicsPictureWidth ? picture : HalveImage(picture);
+    return picture.width == kFrameBufferWidth ? picture : HalveImage(picture);
 }
 
 VideoSizes VideoSizesFor(Aspect aspect) {
     if (aspect == Aspect::OneByOne) {
-        return VideoSizes{kGraphicsPictureWidth, kGraphicsPictureHeight, kGraphicsPictureWidth, kGraphicsPictureHeight};
+        return VideoSizes{kFrameBufferWidth, kFrameBufferHeight, kFrameBufferWidth, kFrameBufferHeight};
     }
     return VideoSizes{kTextPictureWidth, kTextPictureHeight, kFourByThreeWidth, kFourByThreeHeight};
 }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kAspectWidth = 4, kAspectHeight = 3;
-constexpr int kGraphicsWidth = kGraphicsPictureWidth, kGraphicsHeight = kGraphicsPictureHeight;
+constexpr int kGraphicsWidth = kFrameBufferWidth, kGraphicsHeight = kFrameBufferHeight;
 constexpr int kWordBits = 64;
 constexpr int kColourWords = kDacEntries / kWordBits;   // a set of colours as 64-bit words
 constexpr size_t kUsualRepeat = 4;                      // 320 columns in a 1280-wide area

@@ -11,12 +11,13 @@
 #include "host/window/timeline.h"
 #include "host/window/untold_rate.h"
 #include "pc/bios_video.h"
+#include "pc/memory.h"
 
 namespace {
 
 // 4x the 320x240 of a 4:3 mode 13h picture, where the desktop is large enough.
-constexpr int kUnitWidth = 320;
-constexpr int kUnitHeight = 240;
+constexpr int kUnitWidth = kFrameBufferWidth;
+constexpr int kUnitHeight = kFrameBufferWidth * 3 / 4;
 constexpr int kLargestScale = 4;
 constexpr int kDecorationAllowance = 48;               // title bar and frame of a window manager
 constexpr const char* kGraphicsDevices = "/dev/dri";   // the kernel's GPU device nodes
@@ -76,7 +77,7 @@ SDL_Texture* MakeTexture(int width, int height) {
 }
 
 bool MakeTextures() {
-    GraphicsTexture = MakeTexture(kGraphicsPictureWidth, kGraphicsPictureHeight);
+    GraphicsTexture = MakeTexture(kFrameBufferWidth, kFrameBufferHeight);
     TextTexture = MakeTexture(kTextPictureWidth, kTextPictureHeight);
     return GraphicsTexture && TextTexture;
 }
