@@ -29,7 +29,7 @@ namespace {
 
 constexpr char kProgramName[] = "kretox-capture";
 // The run is halted this long after the last scripted key when the program goes on.
-constexpr int64_t kFramesAfterLastKey = 70 * 60;
+constexpr int64_t kFramesAfterLastKey = kFramesInASecond * 60;
 // A run ends a few frames after its last key: the fade-out.
 constexpr int64_t kExpectedFramesAfterLastKey = 10;
 constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples

@@ -51,7 +51,7 @@ struct HeadlessRun {
     std::vector<ScriptedKey> keys;
     std::vector<std::string> args;   // argv[1..]
     // The run is halted with an error once this frame is reached (a show that no key ends).
-    int64_t frameLimit = 70 * 60 * 10;
+    int64_t frameLimit = kFramesInASecond * 60 * 10;
     // Frames whose images are kept; empty keeps none, {-1} keeps all.
     std::vector<int64_t> keepFrames;
     // Called for every shown frame when set (kretox-capture streams PNGs and video).
