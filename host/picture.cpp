@@ -110,6 +110,10 @@ void PackDac(const uint8_t* dac, const PixelLayout& layout, uint32_t* colours) {
     }
 }
 
+void PackGraphics(const uint8_t* memory, const uint32_t* colours, uint32_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) pixels[i] = colours[memory[i]];
+}
+
 // Made a row at a time: a capture scales every frame, and most rows of a scaled
 // picture repeat the row above.
 RgbImage ScaleNearest(const RgbImage& source, int width, int height) {

@@ -2,6 +2,7 @@
 // with the console font, and scaling them. Shared by the window, the web page and
 // kretox-capture, and by the tests that look at frames; png_file.h writes them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 #include "host/frame_image.h"
@@ -39,6 +40,9 @@ inline uint32_t Pack(uint8_t red, uint8_t green, uint8_t blue, const PixelLayout
 
 // The DAC's 256 colours (768 bytes), widened and packed into `colours` (256 pixels).
 void PackDac(const uint8_t* dac, const PixelLayout& layout, uint32_t* colours);
+// Mode 13h's pixels as packed ones: `count` frame buffer bytes, each a DAC index, through
+// the colours PackDac packed.
+void PackGraphics(const uint8_t* memory, const uint32_t* colours, uint32_t* pixels, size_t count);
 
 // Nearest-neighbour scaling (sharp pixels): target pixel (x, y) is source pixel
 // (x * source.width / width, y * source.height / height). Empty for an empty size.

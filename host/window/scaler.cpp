@@ -332,7 +332,7 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         const bool pixelsChanged = whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth);
         if (pixelsChanged) TakeGraphicsRow(y, row);
         else if (!SharesColour(UsedColours[size_t(y)], changedColours)) continue;
-        for (int x = 0; x < kGraphicsWidth; ++x) colours[size_t(x)] = DrawnColour[row[x]];
+        PackGraphics(row, DrawnColour.data(), colours.data(), kGraphicsWidth);
         TakeColours(y, colours.data(), whole);
     }
     DrawnSource = Source::Graphics;
