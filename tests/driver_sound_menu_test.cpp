@@ -99,7 +99,7 @@ RunRecord RunMenu(std::vector<ScriptedKey> keys) {
     gChoice.reset();
     HeadlessRun run;
     run.keys = std::move(keys);
-    run.keepFrames = {-1};
+    run.keepImages = true;
     return RunHeadless(run, MenuProgram);
 }
 
@@ -251,9 +251,10 @@ TEST(SoundMenu, KeysListedForTheHostsAreTheMenusLines) {
 TEST(SoundMenu, PlusSkipsTheIntro) {
     HeadlessRun run;
     run.keys = Then(Typed(";A"), {{1, Key{43, 0}}, {5, KeyForChar('+')}});
-    run.keepFrames = {-1};
-    intro_runs::SampleInterruptsOf(run);
-    const RunRecord record = RunHeadless(run, intro_runs::FreshIntro);
+    std::vector<FrameImage> images;
+    intro_runs::SampleInterruptsOf(run, &images);
+    RunRecord record = RunHeadless(run, intro_runs::FreshIntro);
+    record.images = std::move(images);   // as the sampling sink kept them
     EXPECT_EQ(record.error, "");
     EXPECT_EQ(record.exitCode, 1);
     EXPECT_EQ(LastScreen(record).rows, Rows({intro_texts::kCredit, intro_texts::kSkipped}));

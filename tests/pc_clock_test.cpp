@@ -60,7 +60,7 @@ int MarkEachRetrace(int, const char* const*) {
 
 TEST(CrtClock, FrameShowsMemoryAndColoursAsTheyStoodAtItsStart) {
     HeadlessRun run;
-    run.keepFrames = {-1};
+    run.keepImages = true;
     RunRecord record = RunHeadless(run, MarkEachRetrace);
     ASSERT_GE(record.images.size(), 6u);
     for (int frame = 1; frame <= 4; ++frame) {

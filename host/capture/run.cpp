@@ -209,7 +209,6 @@ void TakeSound(const int16_t* samples, size_t count, void* context) {
     if (!AddVideoSound(session, samples, count, error)) Fail(session, error);
 }
 
-const EventSinks kEventSinks = {TakeFrameRecord, TakeLoad, TakeSound};
 
 // ---- before the run: everything that can be refused
 
@@ -297,9 +296,7 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
     int64_t lastKey = 0;
     for (const ScriptedKey& key : options.keys) lastKey = std::max(lastKey, key.frame);
     run.frameLimit = std::max(run.frameLimit, lastKey + kFramesAfterLastKey);
-    run.frameSink = TakeFrame;
-    run.eventSinks = &kEventSinks;
-    run.sinkContext = &session;
+    run.sinks = RunSinks{TakeFrameRecord, TakeFrame, TakeLoad, TakeSound, &session};
     session.progress = StartProgress(lastKey + kExpectedFramesAfterLastKey);
     return run;
 }
