@@ -20,7 +20,8 @@ uint8_t SongLength(const uint8_t* header);
 // library would read it in its own format, which is not the one the player plays.
 const char* OtherModuleFormat(const uint8_t* start, size_t bytes);
 
-// `image` holds at least the header. Makes the copy playable as the player means it: the signature the library knows,
-// play resumes at the first order after the last, and with `skipVolumeSlides` every
-// volume slide taken out (the effects they share with a slide keep going).
+// `image` holds at least the header. Makes the copy playable as the player means it:
+// the signature the library knows, play resumes at the first order after the last, and
+// with `skipVolumeSlides` every volume slide taken out (the effects they share with a
+// slide keep going).
 void PrepareModuleImage(uint8_t* image, size_t bytes, bool skipVolumeSlides);
