@@ -5,7 +5,7 @@
 
 #include "driver/credit.h"
 #include "driver/music_setup.h"
-#include "driver/show_testing.h"
+#include "driver/testing.h"
 #include "effects/backdrop_motion.h"
 #include "effects/fades.h"
 #include "effects/retrace.h"

@@ -7,7 +7,7 @@
 #include "music/mixer.h"
 #include "music/module_file.h"
 #include "music/module_image.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/heap.h"
 #include "pc/interrupt_flag.h"
 #include "pc/outside_names.h"

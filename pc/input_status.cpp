@@ -2,8 +2,8 @@
 #include "pc/input_status.h"
 
 #include "pc/crt_clock.h"
-#include "pc/input_status_testing.h"
 #include "pc/power_on.h"
+#include "pc/testing.h"
 
 // Whether the clock follows the host's time, as set at power-on: only then can a read
 // come late to a retrace.

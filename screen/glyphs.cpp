@@ -1,7 +1,7 @@
 // The glyph font: cut once from the font sheet on the screen, then drawn straight
 // into the frame buffer and erased by putting the backdrop's pixels back.
 #include "screen/glyphs.h"
-#include "screen/glyphs_testing.h"
+#include "screen/testing.h"
 
 #include "pc/memory.h"
 #include "screen/pictures.h"

@@ -9,7 +9,7 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
-#include "screen/video_testing.h"
+#include "screen/testing.h"
 
 // The last DAC register, 255, is never sent: the show's pictures do not use it.
 constexpr uint16_t kUploadedDacEntries = 255;

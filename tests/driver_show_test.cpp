@@ -15,7 +15,7 @@
 #include "effects/text_pages.h"
 #include "host/headless/run.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/interrupt_flag.h"

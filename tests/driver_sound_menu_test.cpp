@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "driver/music_setup.h"
-#include "driver/music_setup_testing.h"
+#include "driver/testing.h"
 #include "host/headless/run.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/bios_keyboard.h"
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"

@@ -1,6 +1,6 @@
 // The page table and the page change-over on the headless PC.
+#include "effects/testing.h"
 #include "effects/text_pages.h"
-#include "effects/text_pages_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/show_testing.h"
+#include "driver/testing.h"
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
 #include "host/headless/run.h"
 #include "pc/memory.h"
 #include "screen/glyphs.h"
-#include "screen/glyphs_testing.h"
 #include "screen/pictures.h"
+#include "screen/testing.h"
 #include "tests/intro_texts.h"
 
 namespace {

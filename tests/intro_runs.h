@@ -8,7 +8,7 @@
 #include <vector>
 #include "driver/intro.h"
 #include "host/headless/run.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/interrupt_flag.h"
 
 namespace intro_runs {

@@ -9,11 +9,11 @@
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
 #include "pc/input_status.h"
-#include "pc/input_status_testing.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
+#include "pc/testing.h"
 #include "tests/pc_calls.h"
 
 namespace {

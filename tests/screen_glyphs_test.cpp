@@ -10,8 +10,8 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "screen/glyphs.h"
-#include "screen/glyphs_testing.h"
 #include "screen/pictures.h"
+#include "screen/testing.h"
 #include "screen/video.h"
 
 namespace {

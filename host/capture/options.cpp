@@ -9,7 +9,7 @@
 #include <set>
 #include <variant>
 #include "driver/sound_menu.h"
-#include "host/capture/options_testing.h"
+#include "host/capture/testing.h"
 #include "host/typed_text.h"
 #include "pc/crt_clock.h"
 

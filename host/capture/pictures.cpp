@@ -1,7 +1,7 @@
 // Pictures of shown frames at the sizes of the --aspect rule.
 #include "host/capture/pictures.h"
 
-#include "host/capture/pictures_testing.h"
+#include "host/capture/testing.h"
 #include "pc/memory.h"
 
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect) {

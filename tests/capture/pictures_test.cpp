@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/capture/pictures.h"
-#include "host/capture/pictures_testing.h"
+#include "host/capture/testing.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 

@@ -1,5 +1,6 @@
-// The video module's statics, declared here so that tests can read them; nothing
-// else in the program reads them. They live in video.cpp and last for the whole run.
+// What tests reach inside the screen: the video module's statics, which nothing else
+// in the program reads (they live in video.cpp and last for the whole run), and the
+// glyph font's rules.
 #pragma once
 #include <cstdint>
 
@@ -36,3 +37,8 @@ extern uint8_t* EgaVgaBuffer;
 // For tests only: puts the statics back to their values at program start (the
 // buffers are forgotten, not given back), so each case starts as a fresh run.
 void VideoModuleReset();
+
+// The glyphs: 1..57, or 0 for a character without a glyph (the space among them).
+int GlyphNumber(char c);
+// The left column of a line of `length` characters: 174 - 9 * length.
+int16_t LineLeft(int length);

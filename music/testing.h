@@ -1,9 +1,9 @@
-// What tests, the benchmarks and the fuzzer see of the player beyond the intro's four
-// operations: which device sounds, how the operations were called, and a reset.
+// What tests, the benchmarks and the fuzzer see of the music beyond the intro's four
+// operations: which device sounds, how the operations were called, a reset, and the
+// mixer's rounding to a device's output levels.
 #pragma once
 #include <array>
 #include <cstdint>
-#include "music/player.h"
 
 // The device that sounds while playing (after replacement), NoSound otherwise.
 uint16_t PlayingDevice();
@@ -22,3 +22,6 @@ const PlayerCalls& PlayerCallCounts();
 // stopped without touching the interrupt flag. The player also notices a power-on by
 // itself, at its next call.
 void PlayerReset();
+
+// The output value nearest to `sample` among `levels` evenly spaced ones, 0 among them.
+int16_t QuantiseSample(int32_t sample, int levels);
