@@ -16,8 +16,8 @@
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"
 #include "pc/memory.h"
+#include "screen/embedded_pictures.h"
 #include "screen/glyphs.h"
-#include "screen/pictures.h"
 #include "screen/video.h"
 
 constexpr int kExitAfterShow = 0;

@@ -4,7 +4,7 @@
 #include "screen/testing.h"
 
 #include "pc/memory.h"
-#include "screen/pictures.h"
+#include "screen/embedded_pictures.h"
 
 uint8_t GlyphStore[kGlyphCount][kGlyphBytes];
 

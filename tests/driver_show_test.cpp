@@ -20,8 +20,8 @@
 #include "pc/bios_video.h"
 #include "pc/interrupt_flag.h"
 #include "pc/memory.h"
+#include "screen/embedded_pictures.h"
 #include "screen/glyphs.h"
-#include "screen/pictures.h"
 #include "tests/intro_runs.h"
 #include "tests/intro_texts.h"
 

@@ -13,8 +13,8 @@
 #include "effects/show_palettes.h"
 #include "host/headless/run.h"
 #include "pc/memory.h"
+#include "screen/embedded_pictures.h"
 #include "screen/glyphs.h"
-#include "screen/pictures.h"
 #include "screen/testing.h"
 #include "tests/intro_texts.h"
 

@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "host/capture/aspect.h"
+#include "host/capture/ffmpeg.h"
 #include "host/capture/files.h"
-#include "host/capture/pictures.h"
 #include "host/capture/png_pool.h"
 #include "host/capture/progress.h"
 #include "host/capture/stream.h"
 #include "host/capture/trace.h"
-#include "host/capture/video.h"
 #include "host/capture/video_chunks.h"
 #include "host/capture/wav.h"
 #include "host/end_signals.h"
@@ -208,7 +208,6 @@ void TakeSound(const int16_t* samples, size_t count, void* context) {
     }
     if (!AddVideoSound(session, samples, count, error)) Fail(session, error);
 }
-
 
 // ---- before the run: everything that can be refused
 

@@ -1,7 +1,7 @@
 // What tests reach inside kretox-capture's parts.
 #pragma once
 #include <cstdint>
-#include "host/picture.h"
+#include "host/render.h"
 
 // The command line: the frame the ending key arrives at for --seconds S, S in
 // 0..kLatestSeconds.

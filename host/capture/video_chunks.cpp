@@ -2,7 +2,7 @@
 #include "host/capture/video_chunks.h"
 
 #include <algorithm>
-#include "host/capture/pictures.h"
+#include "host/capture/aspect.h"
 #include "host/path_names.h"
 #include "pc/crt_clock.h"
 

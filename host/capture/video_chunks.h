@@ -20,8 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "host/capture/ffmpeg.h"
 #include "host/capture/options.h"
-#include "host/capture/video.h"
 #include "host/frame_image.h"
 
 // A chunk's length: the encoder's group of pictures, so that each chunk is one group.

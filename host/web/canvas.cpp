@@ -3,7 +3,7 @@
 #include "host/web/canvas.h"
 
 #include <array>
-#include "host/picture.h"
+#include "host/render.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "host/picture.h"
 #include "host/png_file.h"
+#include "host/render.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
@@ -151,7 +151,8 @@ TEST(HeadlessRun, EveryImageGoesToTheSinkOrWhenAskedToTheRecord) {
         std::vector<int64_t> kept, sunk;
     };
     const std::vector<int64_t> all = {0, 1, 2, 3};
-    const Case cases[] = {{false, false, {}, {}}, {true, false, all, {}}, {false, true, {}, all}, {true, true, {}, all}};
+    const Case cases[] = {
+        {false, false, {}, {}}, {true, false, all, {}}, {false, true, {}, all}, {true, true, {}, all}};
     for (const Case& c : cases) {
         std::vector<int64_t> sunk;
         HeadlessRun run;

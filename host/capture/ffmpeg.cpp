@@ -1,5 +1,5 @@
 // Running ffmpeg: argument lists per format, the picture pipe, and the sound pass.
-#include "host/capture/video.h"
+#include "host/capture/ffmpeg.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "host/window/screen.h"
+#include "host/window/monitor.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 #include "host/console_font.h"
-#include "host/picture.h"
 #include "host/png_file.h"
+#include "host/render.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 #include "tests/scratch_files.h"

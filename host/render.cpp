@@ -1,5 +1,5 @@
 // What the PC shows, as RGB pictures.
-#include "host/picture.h"
+#include "host/render.h"
 
 #include <array>
 #include <cstring>

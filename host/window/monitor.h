@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 #include "host/frame_image.h"
-#include "host/picture.h"
+#include "host/render.h"
 #include "host/window/scaler.h"
 
 // Starts SDL's video on the desktop's display and opens the window at a size that

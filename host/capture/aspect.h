@@ -4,10 +4,10 @@
 //   1:1  PNG at the frame's own size: 320x200 graphics, 640x400 text;
 //        video 320x200 throughout, text halved by averaging 2x2 pixels.
 #pragma once
+#include "host/capture/ffmpeg.h"
 #include "host/capture/options.h"
-#include "host/capture/video.h"
 #include "host/frame_image.h"
-#include "host/picture.h"
+#include "host/render.h"
 
 RgbImage StillPicture(const FrameImage& frame, Aspect aspect);
 // The picture sent to ffmpeg for the video.

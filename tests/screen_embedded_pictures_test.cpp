@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "screen/pictures.h"
+#include "screen/embedded_pictures.h"
 #include "tests/scratch_files.h"
 
 namespace fs = std::filesystem;
