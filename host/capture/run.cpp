@@ -89,7 +89,7 @@ void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
     MachineRequestHalt(exitCode);
 }
 
-void Remember(PictureCache& cache, const FrameImage& image) {
+void CacheFrame(PictureCache& cache, const FrameImage& image) {
     if (cache.valid && SamePicture(cache.frame, image)) return;
     cache = PictureCache{};
     cache.valid = true;
@@ -159,7 +159,7 @@ void TakeFrame(const FrameImage& image, void* context) {
     if (SignalEnding(signalled, exitCode)) return Fail(session, signalled, exitCode);
     session.lastFrame = image.number;
     AdvanceProgress(session.progress, image.number);
-    Remember(session.cache, image);
+    CacheFrame(session.cache, image);
     WriteFramePictures(session, image);
 }
 

@@ -128,7 +128,7 @@ bool TryGpuRenderer(const char* title, std::string& error) {
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (Renderer && !RasterisesOnCpu() && MakeTextures()) return true;
     }
-    ScreenClose();
+    MonitorClose();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     StartVideo(error);
     return false;
@@ -279,23 +279,23 @@ void DrawWithRenderer() {
 
 }   // namespace
 
-bool ScreenOpen(const char* title, Scaling scaling, std::string& error) {
+bool MonitorOpen(const char* title, Scaling scaling, std::string& error) {
     // The picture's own textures are enlarged by nearest; only the prescaled one mixes.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     ChosenScaling = scaling;
     if (!StartVideo(error)) return false;
     if (!MakeDrawing(title, error)) {
         if (error.empty()) error = SDL_GetError();
-        ScreenClose();
+        MonitorClose();
         return false;
     }
     WaitForRetraceOnlyAtAToldRate();
     SDL_ShowWindow(Window);
-    ScreenRedraw();
+    MonitorRedraw();
     return true;
 }
 
-void ScreenClose() {
+void MonitorClose() {
     if (GraphicsTexture) SDL_DestroyTexture(GraphicsTexture);
     if (TextTexture) SDL_DestroyTexture(TextTexture);
     if (Prescaled) SDL_DestroyTexture(Prescaled);
@@ -306,7 +306,7 @@ void ScreenClose() {
     Window = nullptr;
 }
 
-void ScreenShow(const FrameImage& frame) {
+void MonitorShow(const FrameImage& frame) {
     if (SomethingDrawn && SamePicture(frame, Drawn)) return;
     Drawn = frame;
     SomethingDrawn = true;
@@ -319,25 +319,25 @@ void ScreenShow(const FrameImage& frame) {
     DrawWithRenderer();
 }
 
-void ScreenRedraw() {
+void MonitorRedraw() {
     if (Path == Drawing::Surface) DrawOnSurface(true);
     else DrawWithRenderer();
 }
 
-void ScreenToggleFullscreen() {
+void MonitorToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    ScreenRedraw();
+    MonitorRedraw();
 }
 
-double ScreenRetraceHz() {
+double MonitorRetraceHz() {
     SDL_RendererInfo info;
     if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0 || !(info.flags & SDL_RENDERER_PRESENTVSYNC)) return 0;
     return DisplayHz();
 }
 
-double ScreenDisplayHz() { return DisplayHz(); }
+double MonitorDisplayHz() { return DisplayHz(); }
 
-int ScreenEventSource() { return EventSourceOf(Window); }
+int MonitorEventSource() { return EventSourceOf(Window); }
 
-RgbImage ScreenPicture() { return SomethingDrawn ? RenderFrame(Drawn) : RgbImage{}; }
+RgbImage MonitorPicture() { return SomethingDrawn ? RenderFrame(Drawn) : RgbImage{}; }
