@@ -48,6 +48,10 @@ struct Series {
     size_t moved = 0;              // during the commit: how many of them are in place
 };
 
+// The capture's name, which its working files carry (the list of a video's chunks names
+// them) and its messages begin with.
+constexpr char kCaptureName[] = "kretox-capture";
+
 struct PendingFiles {
     std::deque<Output> outputs;   // claimed before the run: they stay where they are
     Series series;
