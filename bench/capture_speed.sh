@@ -4,7 +4,7 @@
 # for a plain run and with each kind of output.
 #   bench/capture_speed.sh [path/to/kretox-capture] [seconds of show]
 set -u
-capture=${1:-build/kretox-capture}
+capture=${1:-build/default/kretox-capture}
 show=${2:-20}
 capture=$(realpath "$capture")
 work=$(mktemp -d)

@@ -5,7 +5,7 @@
 #include "driver/intro.h"
 #include "host/headless/run.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/bios_keyboard.h"
 #include "pc/crt_clock.h"
 

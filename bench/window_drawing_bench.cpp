@@ -8,7 +8,7 @@
 #include "driver/intro.h"
 #include "host/headless/run.h"
 #include "host/window/scaler.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/bios_keyboard.h"
 #include "pc/crt_clock.h"
 
@@ -28,8 +28,15 @@ const std::vector<FrameImage>& ShowFrames() {
     static const std::vector<FrameImage> frames = [] {
         HeadlessRun run;
         run.keys = {{kMenuKeyFrame, kKeyEsc}, {kFirstFrame + kFrames, KeyForChar(' ')}};
-        for (int64_t f = kFirstFrame; f < kFirstFrame + kFrames; ++f) run.keepFrames.push_back(f);
-        return RunHeadless(run, FreshIntro).images;
+        std::vector<FrameImage> kept;
+        run.sinks.image = [](const FrameImage& image, void* context) {
+            if (image.number >= kFirstFrame && image.number < kFirstFrame + kFrames) {
+                static_cast<std::vector<FrameImage>*>(context)->push_back(image);
+            }
+        };
+        run.sinks.context = &kept;
+        RunHeadless(run, FreshIntro);
+        return kept;
     }();
     return frames;
 }

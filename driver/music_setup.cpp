@@ -1,6 +1,6 @@
 // Player preparation after the menu.
 #include "driver/music_setup.h"
-#include "driver/music_setup_testing.h"
+#include "driver/testing.h"
 
 constexpr uint8_t kFullChannelLevel = 255;
 

@@ -5,7 +5,7 @@
 
 #include "driver/credit.h"
 #include "driver/music_setup.h"
-#include "driver/show_testing.h"
+#include "driver/testing.h"
 #include "effects/backdrop_motion.h"
 #include "effects/fades.h"
 #include "effects/retrace.h"
@@ -16,8 +16,8 @@
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"
 #include "pc/memory.h"
+#include "screen/embedded_pictures.h"
 #include "screen/glyphs.h"
-#include "screen/pictures.h"
 #include "screen/video.h"
 
 constexpr int kExitAfterShow = 0;
@@ -36,9 +36,9 @@ void PrepareScreen() {
     ClearFrameBuffer();
     BlackPalette.fill(0);
     UploadPalette(BlackPalette);
-    std::memcpy(FrameBuffer(), FontSheet, kPictureBytes);
+    std::memcpy(FrameBuffer(), FontSheet, kFrameBufferBytes);
     CaptureGlyphs();
-    std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
+    std::memcpy(FrameBuffer(), Backdrop, kFrameBufferBytes);
     DrawFirstPage();
     WorkPalette = BackdropPalette;
     SkyCounter = 0;

@@ -1,6 +1,7 @@
 // The sound menu and its rate prompt.
 #include "driver/sound_menu.h"
 
+#include <array>
 #include <string_view>
 
 #include "driver/credit.h"
@@ -57,6 +58,28 @@ static constexpr MenuEntry kFunctionKeyEntries[] = {
     {kDeviceSpeaker, 0, "Enter Sample-Frequence (<=44000 kHz): "},
     {kDeviceSoundBlaster, 0, "Enter Sample-Frequence (<=20000 kHz): "},
 };
+
+// The lines of F1..F10 and then Esc, from this one on.
+constexpr size_t kFirstKeyLine = 3;
+constexpr int kFunctionKeys = 10;
+
+static constexpr std::array<MenuKey, kFunctionKeys + 1> kMenuKeys = [] {
+    std::array<MenuKey, kFunctionKeys + 1> keys{};
+    for (int n = 1; n <= kFunctionKeys; ++n) {
+        keys[n - 1] = {KeyF(n), kMenuLines[kFirstKeyLine + n - 1], !kFunctionKeyEntries[n - 1].prompt.empty()};
+    }
+    keys[kFunctionKeys] = {kKeyEsc, kMenuLines[kFirstKeyLine + kFunctionKeys], false};
+    return keys;
+}();
+
+std::span<const MenuKey> SoundMenuKeys() { return kMenuKeys; }
+
+bool MenuKeyAsksForRate(Key key) {
+    for (const MenuKey& menuKey : kMenuKeys) {
+        if (menuKey.key.scan == key.scan && menuKey.key.ascii == key.ascii) return menuKey.asksForRate;
+    }
+    return false;
+}
 
 static bool IsFunctionKeyScan(uint8_t scan) { return scan >= kScanF1 && scan <= kScanF10; }
 

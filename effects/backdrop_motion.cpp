@@ -1,6 +1,6 @@
 // Palette rotation of the floor and the sky.
 #include "effects/backdrop_motion.h"
-#include "effects/backdrop_motion_testing.h"
+#include "effects/testing.h"
 
 #include <cmath>
 #include <cstring>

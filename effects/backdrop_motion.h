@@ -30,5 +30,5 @@ extern double SwayOffset;
 extern uint8_t SwayRight;
 
 // SkyTick, ScrollFloor, SwayFloor, in that order (declared for tests, one at a time,
-// in backdrop_motion_testing.h).
+// in effects/testing.h).
 void BackdropStep();

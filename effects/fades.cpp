@@ -1,6 +1,6 @@
 // Fades on the 6-bit components, clamped at 0.
 #include "effects/fades.h"
-#include "effects/fades_testing.h"
+#include "effects/testing.h"
 
 #include <cstddef>
 

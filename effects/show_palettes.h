@@ -1,5 +1,5 @@
-// The two palettes of the show, owned here for the whole run so that the driver and
-// the effects share them without the effects calling back into the driver.
+// The two palettes of the show, which the driver and the effects share for the whole
+// run.
 #pragma once
 #include "screen/palette.h"
 

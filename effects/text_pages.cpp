@@ -3,7 +3,7 @@
 
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
-#include "effects/text_pages_testing.h"
+#include "effects/testing.h"
 #include "screen/glyphs.h"
 #include "screen/video.h"
 

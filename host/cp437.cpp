@@ -1,7 +1,6 @@
 #include "host/cp437.h"
 
 #include <array>
-#include "host/cp437_testing.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+// The character a byte shows on the text screen; 00h and FFh show as blanks.
+char32_t Cp437ToUnicode(uint8_t byte);
 // The byte that shows `c`, if code page 437 has one.
 std::optional<uint8_t> Cp437FromUnicode(char32_t c);
 

@@ -1,7 +1,7 @@
 // Pictures as PNG files, for the window's snapshots, kretox-capture and the tests.
 #pragma once
 #include <string>
-#include "host/picture.h"
+#include "host/render.h"
 
 // Writes the picture's PNG to an open descriptor (host/output_file.h), which stays open;
 // false with `why` set (the system's reason when a write failed).

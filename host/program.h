@@ -6,7 +6,7 @@
 // to show or keep what the PC shows, runs the program until it returns or the PC halts
 // it (MachineHalted), and gives back the exit code. A program links exactly one back end.
 // What back ends share lives beside this header: frame_image.h (a shown frame kept),
-// picture.h (frames as RGB pictures), png_file.h (pictures as PNG files), output_file.h
+// render.h (frames as RGB pictures), png_file.h (pictures as PNG files), output_file.h
 // (files made new and written whole), typed_text.h (typed characters and function
 // keys as PC keys), text_screen.h (the text screen left in the terminal),
 // end_signals.h (Ctrl+C and kill), cp437.h (the PC's characters), path_names.h (a

@@ -4,8 +4,14 @@
 #include "host/cp437.h"
 #include "pc/bios_video.h"
 
+std::string TextScreenToPrint(const std::vector<std::string>& lines) {
+    std::string text;
+    if (VideoModeShown() == kModeGraphics256) return text;
+    for (const std::string& line : lines) text += Cp437ToUtf8(line) + "\n";
+    return text;
+}
+
 void PrintTextScreen(const std::vector<std::string>& lines, std::FILE* to) {
-    if (VideoModeShown() == kModeGraphics256) return;
-    for (const std::string& line : lines) std::fprintf(to, "%s\n", Cp437ToUtf8(line).c_str());
+    std::fputs(TextScreenToPrint(lines).c_str(), to);
     std::fflush(to);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
-// Prints the lines (code page 437 bytes, ConsoleLines) as UTF-8, unless the PC was
-// left showing mode 13h, which has no text to print.
+// The lines (code page 437 bytes, ConsoleLines) as UTF-8, each ended by a newline, or
+// nothing when the PC was left showing mode 13h, which has no text to print.
+std::string TextScreenToPrint(const std::vector<std::string>& lines);
+// Prints that to `to`.
 void PrintTextScreen(const std::vector<std::string>& lines, std::FILE* to = stdout);

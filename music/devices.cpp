@@ -1,7 +1,6 @@
 // The device table of the player: what makes each index present, and its output depth.
 #include "music/devices.h"
 
-#include "music/player.h"
 #include "pc/sound_devices.h"
 
 // The timer's input clock; the speaker's pulse width is counted in its ticks.

@@ -3,6 +3,13 @@
 #pragma once
 #include <cstdint>
 
+// Device numbering: 0 speaker, 1..3 D/A on LPT1..3, 4/5 stereo D/A, 7 Sound Blaster,
+// 10 stereo-on-1, 11..13 Disney Sound Source on LPT1..3, 15 plays as 0; 6, 8, 9, 14 never.
+constexpr uint16_t NoSound = 255;
+constexpr uint16_t kDeviceSpeaker = 0;
+constexpr uint16_t kDeviceDacLpt1 = 1;
+constexpr uint16_t kDeviceSoundBlaster = 7;
+constexpr uint16_t kDeviceDisneyLpt1 = 11;
 constexpr int kDeviceCount = 16;               // indices 0..15
 constexpr uint16_t kDeviceNamedNoSound = 15;   // always there; plays as the speaker
 

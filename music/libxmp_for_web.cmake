@@ -30,8 +30,7 @@ ExternalProject_Add(kx_xmp_build
   CONFIGURE_COMMAND ${KX_XMP_ENV} ./configure --host=wasm32-unknown-emscripten
                     --disable-depackers --disable-prowizard --enable-static --disable-shared
                     CC=${CMAKE_C_COMPILER} AR=${CMAKE_AR} RANLIB=${CMAKE_RANLIB} CFLAGS=-Os
-  # $(MAKE): libxmp's make shares the outer build's jobs.
-  BUILD_COMMAND $(MAKE)
+  # No BUILD_COMMAND: ExternalProject runs make, sharing a Makefile build's jobs.
   BUILD_IN_SOURCE TRUE
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${KX_XMP_LIBRARY}

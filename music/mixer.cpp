@@ -1,6 +1,6 @@
 // The one user of libxmp: the context, its settings after every start, and the render.
 #include "music/mixer.h"
-#include "music/mixer_testing.h"
+#include "music/testing.h"
 
 #include <xmp.h>
 #include <algorithm>

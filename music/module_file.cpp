@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <vector>
 #include "music/module_image.h"
-#include "music/player.h"
 #include "pc/heap.h"
 #include "pc/outside_names.h"
 
@@ -120,9 +119,9 @@ static std::string TooLarge(size_t bytes) {
            " bytes the PC has free";
 }
 
-static ModuleRead Failed(uint16_t status, std::string_view name, const std::string& what) {
+static ModuleRead Failed(ModuleReadResult result, std::string_view name, const std::string& what) {
     SayNoMusic(name, what);
-    return ModuleRead{status, nullptr, 0};
+    return ModuleRead{result, nullptr, 0};
 }
 
 static ModuleRead ReadOpenModule(int descriptor, std::string_view name) {
@@ -132,38 +131,38 @@ static ModuleRead ReadOpenModule(int descriptor, std::string_view name) {
     struct stat status {};
     fstat(descriptor, &status);
     if (std::string why = HeaderRefusal(header, got, readError); !why.empty()) {
-        return Failed(kStatusFileError, name, why);
+        return Failed(ModuleReadResult::kFileError, name, why);
     }
     // What the header counts is held against the PC's memory, then against the file,
     // before any memory is asked for it: a file cut at what fits the PC (the web page
     // reads no more) is told as the module too large that it is.
     const size_t bytes = ModuleImageBytes(header);
-    if (bytes > HeapFree()) return Failed(kStatusOutOfMemory, name, TooLarge(bytes));
+    if (bytes > HeapFree()) return Failed(ModuleReadResult::kOutOfMemory, name, TooLarge(bytes));
     if (off_t(bytes) > status.st_size) {
-        return Failed(kStatusFileError, name,
+        return Failed(ModuleReadResult::kFileError, name,
                       "shorter than its header says (" + std::to_string(status.st_size) + " of " +
                           std::to_string(bytes) + " bytes)");
     }
     auto* image = static_cast<uint8_t*>(HeapTake(uint32_t(bytes)));
-    if (image == nullptr) return Failed(kStatusOutOfMemory, name, TooLarge(bytes));
+    if (image == nullptr) return Failed(ModuleReadResult::kOutOfMemory, name, TooLarge(bytes));
     std::copy(header, header + sizeof header, image);
     const size_t rest = bytes - sizeof header;
     if (ReadUpTo(descriptor, image + sizeof header, rest) != ssize_t(rest)) {
         HeapGive(image);
-        return Failed(kStatusFileError, name, "shorter than its header says");
+        return Failed(ModuleReadResult::kFileError, name, "shorter than its header says");
     }
-    return ModuleRead{kStatusPlaying, image, uint32_t(bytes)};
+    return ModuleRead{ModuleReadResult::kRead, image, uint32_t(bytes)};
 }
 
 ModuleRead ReadModuleFile(std::string_view name) {
     if (name.size() > kModuleNameMax) {
         std::fprintf(stderr, "music: a module name of %zu characters is longer than %zu; playing no music\n",
                      name.size(), kModuleNameMax);
-        return ModuleRead{kStatusFileError, nullptr, 0};
+        return ModuleRead{ModuleReadResult::kFileError, nullptr, 0};
     }
-    if (name.empty()) return Failed(kStatusFileError, name, "cannot open: the name is empty");
+    if (name.empty()) return Failed(ModuleReadResult::kFileError, name, "cannot open: the name is empty");
     const int descriptor = OpenModuleFile(name);
-    if (descriptor < 0) return ModuleRead{kStatusFileError, nullptr, 0};
+    if (descriptor < 0) return ModuleRead{ModuleReadResult::kFileError, nullptr, 0};
     ModuleRead read = ReadOpenModule(descriptor, name);
     close(descriptor);
     return read;

@@ -7,8 +7,10 @@
 
 constexpr size_t kModuleNameMax = 255;   // the driver's longest name
 
+enum class ModuleReadResult : uint8_t { kRead, kFileError, kOutOfMemory };
+
 struct ModuleRead {
-    uint16_t status = 0;        // kStatusPlaying, kStatusFileError or kStatusOutOfMemory
+    ModuleReadResult result = ModuleReadResult::kRead;
     uint8_t* image = nullptr;   // a heap block (HeapTake) of `bytes`, owned by the caller
     uint32_t bytes = 0;
 };

@@ -7,7 +7,7 @@
 #include "music/mixer.h"
 #include "music/module_file.h"
 #include "music/module_image.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/heap.h"
 #include "pc/interrupt_flag.h"
 #include "pc/outside_names.h"
@@ -82,7 +82,8 @@ static MixSettings SettingsFor(uint16_t device, uint32_t rate, uint16_t endMode)
 // Status of loading the module into the library; the heap block is held when playing.
 static uint16_t LoadModule(std::string_view moduleName, bool skipVolumeSlides) {
     ModuleRead read = ReadModuleFile(moduleName);
-    if (read.status != kStatusPlaying) return read.status;
+    if (read.result == ModuleReadResult::kFileError) return kStatusFileError;
+    if (read.result == ModuleReadResult::kOutOfMemory) return kStatusOutOfMemory;
     PrepareModuleImage(read.image, read.bytes, skipVolumeSlides);
     if (!MixerLoad(read.image, read.bytes)) {
         std::fprintf(stderr, "music: %s: not a module the player can read; playing no music\n",

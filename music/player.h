@@ -4,14 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
-
-// Device numbering: 0 speaker, 1..3 D/A on LPT1..3, 4/5 stereo D/A, 7 Sound Blaster,
-// 10 stereo-on-1, 11..13 Disney Sound Source on LPT1..3, 15 plays as 0; 6, 8, 9, 14 never.
-constexpr uint16_t NoSound = 255;
-constexpr uint16_t kDeviceSpeaker = 0;
-constexpr uint16_t kDeviceDacLpt1 = 1;
-constexpr uint16_t kDeviceSoundBlaster = 7;
-constexpr uint16_t kDeviceDisneyLpt1 = 11;
+#include "music/devices.h"
 
 // Status written by StartMusic.
 constexpr uint16_t kStatusPlaying = 0;

@@ -8,16 +8,6 @@
 #include "pc/power_on.h"
 #include "pc/video_defaults.h"
 
-// Function numbers (AH), subfunctions (AL) and the EGA information probe (BL).
-constexpr uint8_t kSetMode = 0x00;
-constexpr uint8_t kPaletteFunctions = 0x10;
-constexpr uint8_t kSetDacBlock = 0x12;
-constexpr uint8_t kAlternateSelect = 0x12;
-constexpr uint8_t kEgaInformation = 0x10;
-constexpr uint8_t kDisplayCombination = 0x1A;
-constexpr uint8_t kReadCombination = 0x00;
-
-constexpr uint8_t kKeepMemory = 0x80;   // AL bit 7 of a mode set
 constexpr uint8_t kDacComponentMask = 0x3F;
 
 // Display combination codes (BL of 1A00h) and the EGA information answers.
@@ -61,7 +51,7 @@ static void ClearModeMemory(uint8_t mode) {
 }
 
 static void ShowMode(uint8_t modeByte, bool clear) {
-    uint8_t mode = modeByte & ~kKeepMemory;
+    uint8_t mode = modeByte & ~kModeKeepMemory;
     PokeByte(kBiosDataSegment, kBiosVideoMode, modeByte);
     PokeByte(kBiosDataSegment, kBiosCursorColumn, 0);
     PokeByte(kBiosDataSegment, kBiosCursorRow, 0);
@@ -76,9 +66,9 @@ void VideoPowerOn(Adapter adapter, uint8_t startMode) {
 }
 
 static void SetMode(const Registers& regs) {
-    uint8_t mode = regs.al() & ~kKeepMemory;
+    uint8_t mode = regs.al() & ~kModeKeepMemory;
     if (!AdapterShows(gAdapter, mode)) return;
-    ShowMode(regs.al(), (regs.al() & kKeepMemory) == 0);
+    ShowMode(regs.al(), (regs.al() & kModeKeepMemory) == 0);
 }
 
 // Registers past 255 do not exist; a block that runs over the end is cut there.
@@ -96,7 +86,7 @@ static void SetDacBlock(const Registers& regs) {
 
 static void ReadDisplayCombination(Registers& regs) {
     if (gAdapter != Adapter::Vga) return;
-    regs.set_al(kDisplayCombination);
+    regs.set_al(kInt10DisplayCombination);
     regs.set_bl(gShownMode == kModeMonoText ? kCombinationVgaMono : kCombinationVgaColor);
     regs.set_bh(0);
 }
@@ -111,15 +101,15 @@ static void ReadEgaInformation(Registers& regs) {
 
 void Int10(Registers& regs) {
     switch (regs.ah()) {
-    case kSetMode: SetMode(regs); break;
-    case kPaletteFunctions:
-        if (regs.al() == kSetDacBlock) SetDacBlock(regs);
+    case kInt10SetMode: SetMode(regs); break;
+    case kInt10PaletteFunctions:
+        if (regs.al() == kInt10SetDacBlock) SetDacBlock(regs);
         break;
-    case kAlternateSelect:
-        if (regs.bl() == kEgaInformation) ReadEgaInformation(regs);
+    case kInt10AlternateSelect:
+        if (regs.bl() == kInt10EgaInformation) ReadEgaInformation(regs);
         break;
-    case kDisplayCombination:
-        if (regs.al() == kReadCombination) ReadDisplayCombination(regs);
+    case kInt10DisplayCombination:
+        if (regs.al() == kInt10ReadCombination) ReadDisplayCombination(regs);
         break;
     default: break;
     }

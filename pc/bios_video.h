@@ -10,6 +10,17 @@
 #include "pc/dac.h"
 #include "pc/registers.h"
 
+// Function numbers (AH), their subfunctions (AL) and the EGA information probe (BL).
+constexpr uint8_t kInt10SetMode = 0x00;
+constexpr uint8_t kInt10PaletteFunctions = 0x10;
+constexpr uint8_t kInt10SetDacBlock = 0x12;          // AL
+constexpr uint8_t kInt10AlternateSelect = 0x12;
+constexpr uint8_t kInt10EgaInformation = 0x10;       // BL; comes back unchanged without an EGA
+constexpr uint8_t kInt10DisplayCombination = 0x1A;   // also AL after it, on a VGA
+constexpr uint8_t kInt10ReadCombination = 0x00;      // AL
+// AL bit 7 of a mode set, kept in the mode byte at 0040:0049: the screen's memory stays.
+constexpr uint8_t kModeKeepMemory = 0x80;
+
 constexpr uint8_t kModeText80 = 0x03;
 constexpr uint8_t kModeMonoText = 0x07;
 constexpr uint8_t kModeGraphics256 = 0x13;

@@ -4,10 +4,10 @@
 
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
-#include "pc/console_testing.h"
 #include "pc/memory.h"
 #include "pc/power_on.h"
 #include "pc/registers.h"
+#include "pc/testing.h"
 
 constexpr uint8_t kAttribute = 0x07;   // light grey on black
 constexpr uint8_t kBlank = ' ';

@@ -126,7 +126,7 @@ static void ShowFramesBegun(int64_t by, int64_t waitEnd, bool wakeEnds) {
 // the wait ends: the wait sleeps through the starts of the frames after it that look
 // the same to the host, and shows them when it wakes. This many at the most, so that
 // a wait for a wake alone (kClockNever) still looks at the time now and then.
-constexpr int64_t kMostFramesSlept = 70;
+constexpr int64_t kMostFramesSlept = kFramesInASecond;
 
 // The frame the wait wakes for next: the one after the last shown, or, when that one was
 // shown during this wait, the first the host needs to see.

@@ -19,6 +19,8 @@ constexpr int64_t kLinesPerFrame = 449;
 constexpr int64_t kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
 constexpr int64_t kRetraceDots = 2 * kDotsPerLine;
 constexpr double kFrameHz = double(kDotClockHz) / double(kDotsPerFrame);   // 70.086...
+// A second of the VGA's frames, near enough for the bounds that count in seconds.
+constexpr int64_t kFramesInASecond = 70;
 constexpr int64_t kClockNever = INT64_MAX;
 
 int64_t ClockDotsPerFrame();   // T, as set at power-on

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 #include <unordered_map>
-#include "pc/heap_testing.h"
 #include "pc/power_on.h"
+#include "pc/testing.h"
 
 // Blocks held by the program, with the bytes each was taken for. Never destroyed: the
 // PC's memory outlives the program, so blocks still held at exit stay reachable.

@@ -2,8 +2,8 @@
 #include "pc/input_status.h"
 
 #include "pc/crt_clock.h"
-#include "pc/input_status_testing.h"
 #include "pc/power_on.h"
+#include "pc/testing.h"
 
 // Whether the clock follows the host's time, as set at power-on: only then can a read
 // come late to a retrace.
@@ -15,7 +15,7 @@ static int64_t gSleptForRetrace = -1;
 // A program away from the register for longer than this many frames (a page the
 // browser kept hidden, or one that stopped reading it) is owed none of the retraces it
 // missed, so that catching up never runs for long.
-constexpr int64_t kMostRetracesOwed = 70;
+constexpr int64_t kMostRetracesOwed = kFramesInASecond;
 
 // The last frame whose retrace has begun by `dots` (-1 before the first).
 static int64_t LastRetraceBegun(int64_t dots) { return (dots + kRetraceDots) / ClockDotsPerFrame() - 1; }

@@ -34,7 +34,7 @@ void MachineReset(const MachineSettings& settings) {
     ClockPowerOn(settings.realTime, settings.dotsPerFrame);
 }
 
-// The halt leaf holds the request; the clock is woken here, so neither calls the other.
+// The request is noted, then a sleeping wait is woken to see it.
 void MachineRequestHalt(int exitCode) {
     NoteHaltRequest(exitCode);
     ClockWake();

@@ -17,7 +17,10 @@ constexpr uint16_t kBiosCursorColumn = 0x0050;   // page 0 cursor: column, then 
 constexpr uint16_t kBiosCursorRow = 0x0051;
 constexpr uint16_t kBiosHerculesMode = 0x0065;   // the BIOS's copy of the mode control register
 
-constexpr uint32_t kFrameBufferBytes = 320 * 200;
+// The mode 13h frame buffer: 320x200 pixels, a byte each, row by row.
+constexpr int kFrameBufferWidth = 320;
+constexpr int kFrameBufferHeight = 200;
+constexpr uint32_t kFrameBufferBytes = kFrameBufferWidth * kFrameBufferHeight;
 // The 80x25 text screen: row by row, each cell a character byte and an attribute byte.
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;

@@ -2,8 +2,8 @@
 // text of a message that quotes them, typed text) as they may be printed on the user's
 // terminal or read as characters: a name may hold escape sequences that clear the
 // screen or retitle the window, a line break that splits a one-line message, or bytes
-// that are not UTF-8. Here, at the bottom of the tree, so that the player's messages and
-// every host's print names, and read UTF-8, by one rule.
+// that are not UTF-8. The player's messages and every host print names, and read
+// UTF-8, by these rules.
 #pragma once
 #include <cstddef>
 #include <string>

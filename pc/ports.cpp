@@ -2,8 +2,8 @@
 #include "pc/ports.h"
 
 #include "pc/input_status.h"
-#include "pc/ports_testing.h"
 #include "pc/power_on.h"
+#include "pc/testing.h"
 
 // What an unanswered read of the bus returns.
 constexpr uint8_t kFloatingBus = 0xFF;

@@ -1,5 +1,5 @@
 // I/O ports by number. 3DAh is the VGA input status register; the Hercules ports
-// take writes and record them (pc/ports_testing.h); every other port reads FFh and ignores writes.
+// take writes and record them (pc/testing.h); every other port reads FFh and ignores writes.
 #pragma once
 #include <cstdint>
 

@@ -31,7 +31,6 @@ int64_t SoundSamplesIn(int64_t dots, uint32_t rate);
 
 // Inside the PC, virtual time only: the clock calls this as its time moves, and the line
 // makes the samples of the time up to `dots` (silence while the interrupt flag is
-// clear). The clock and the line are the one pair of PC parts that call each other:
-// the line reads the clock to know when it opened, and the clock has the sound of the
-// time before each frame made before it shows that frame, so hosts record both in step.
+// clear), so that the sound of the time before a frame is made before the frame shows
+// and a host records both in step. The line reads the clock back for the time it opened.
 void SoundLineAdvance(int64_t dots);

@@ -25,7 +25,7 @@ struct Wheel {
 };
 constexpr Wheel kWheels[] = {{63, 0}, {63, 31}, {63, 45}, {28, 0}, {28, 14}, {28, 20}, {16, 0}, {16, 8}, {16, 11}};
 
-static void EgaColour(int index, uint8_t* rgb) {
+void EgaColour(int index, uint8_t* rgb) {
     uint8_t bright = (index & 8) ? kEgaLow : 0;
     rgb[0] = uint8_t(((index & 4) ? kEgaHigh : 0) + bright);
     rgb[1] = uint8_t(((index & 2) ? (index == kEgaBrown ? kEgaLow : kEgaHigh) : 0) + bright);

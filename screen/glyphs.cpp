@@ -1,10 +1,10 @@
 // The glyph font: cut once from the font sheet on the screen, then drawn straight
 // into the frame buffer and erased by putting the backdrop's pixels back.
 #include "screen/glyphs.h"
-#include "screen/glyphs_testing.h"
+#include "screen/testing.h"
 
 #include "pc/memory.h"
-#include "screen/pictures.h"
+#include "screen/embedded_pictures.h"
 
 uint8_t GlyphStore[kGlyphCount][kGlyphBytes];
 
@@ -31,7 +31,7 @@ static void CaptureBand(int band) {
         for (int x = 0; x < kGlyphWidth; ++x) {
             for (int y = 0; y < kGlyphHeight; ++y) {
                 int row = kBandTop[band] + y;
-                glyph[kGlyphHeight * x + y] = sheet[row * kPictureWidth + kGlyphWidth * cell + x];
+                glyph[kGlyphHeight * x + y] = sheet[row * kFrameBufferWidth + kGlyphWidth * cell + x];
             }
         }
     }
@@ -57,7 +57,7 @@ int16_t LineLeft(int length) { return int16_t(kLineAnchor - kLineShift * length)
 enum class LineInk { Glyph, Backdrop };
 
 static bool OnScreen(int column, int row) {
-    return column >= 0 && column < kPictureWidth && row >= 0 && row < kPictureHeight;
+    return column >= 0 && column < kFrameBufferWidth && row >= 0 && row < kFrameBufferHeight;
 }
 
 // Paints the pixels where the glyph is not 0, each screen position checked on its
@@ -69,7 +69,7 @@ static void PaintGlyph(int glyphNumber, int left, int top, LineInk ink) {
         for (int y = 0; y < kGlyphHeight; ++y) {
             uint8_t pixel = glyph[kGlyphHeight * x + y];
             if (pixel == 0 || !OnScreen(left + x, top + y)) continue;
-            int offset = (top + y) * kPictureWidth + left + x;
+            int offset = (top + y) * kFrameBufferWidth + left + x;
             frame[offset] = ink == LineInk::Glyph ? pixel : Backdrop[offset];
         }
     }

@@ -9,18 +9,7 @@
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
-#include "screen/video_testing.h"
-
-// Interrupt 10h functions.
-constexpr uint16_t kSetDacBlock = 0x1012;   // AX: load CX registers from BX on
-constexpr uint16_t kReadDisplayCombination = 0x1A00;
-constexpr uint8_t kDisplayCombinationDone = 0x1A;   // AL after 1A00h on a VGA
-constexpr uint8_t kAlternateSelect = 0x12;          // AH, with BL = kEgaInformation
-constexpr uint8_t kEgaInformation = 0x10;           // BL; comes back unchanged without an EGA
-constexpr uint8_t kSetMode = 0x00;                  // AH, mode in AL
-
-// Bit 7 of the BIOS mode byte: the last mode set kept the screen's memory.
-constexpr uint8_t kModeKeptMemory = 0x80;
+#include "screen/testing.h"
 
 // The last DAC register, 255, is never sent: the show's pictures do not use it.
 constexpr uint16_t kUploadedDacEntries = 255;
@@ -56,18 +45,19 @@ void VideoModuleReset() {
 // Only a VGA completes the display combination call.
 static bool DetectVga() {
     Registers regs;
-    regs.ax = kReadDisplayCombination;
+    regs.set_ah(kInt10DisplayCombination);
+    regs.set_al(kInt10ReadCombination);
     Int10(regs);
-    return regs.al() == kDisplayCombinationDone;
+    return regs.al() == kInt10DisplayCombination;
 }
 
 // An EGA or better overwrites BL; anything older leaves it as it was.
 static bool DetectEga() {
     Registers regs;
-    regs.set_ah(kAlternateSelect);
-    regs.set_bl(kEgaInformation);
+    regs.set_ah(kInt10AlternateSelect);
+    regs.set_bl(kInt10EgaInformation);
     Int10(regs);
-    return regs.bl() != kEgaInformation;
+    return regs.bl() != kInt10EgaInformation;
 }
 
 static void StartHerculesGraphics() {
@@ -89,7 +79,7 @@ static void DetectAdapter() {
 
 // A mode 7 screen without EGA or VGA is taken to be a Hercules card.
 static void FindTextScreen() {
-    StartMode = uint8_t(PeekByte(kBiosDataSegment, kBiosVideoMode) & ~kModeKeptMemory);
+    StartMode = uint8_t(PeekByte(kBiosDataSegment, kBiosVideoMode) & ~kModeKeepMemory);
     if (StartMode == kModeMonoText) {
         TextScreen = FarAddress{kMonoSegment, 0};
         if (AdapterKind == kAdapterUnknown) AdapterKind = kAdapterHercules;
@@ -122,7 +112,7 @@ int16_t VideoInit() {
 void SetVideoMode(uint8_t mode) {
     if (AdapterKind != kAdapterHercules) {
         Registers regs;
-        regs.set_ah(kSetMode);
+        regs.set_ah(kInt10SetMode);
         regs.set_al(mode);
         Int10(regs);
         return;
@@ -133,7 +123,8 @@ void SetVideoMode(uint8_t mode) {
 
 void UploadPalette(const Palette& palette) {
     Registers regs;
-    regs.ax = kSetDacBlock;
+    regs.set_ah(kInt10PaletteFunctions);
+    regs.set_al(kInt10SetDacBlock);
     regs.bx = 0;
     regs.cx = kUploadedDacEntries;
     regs.farData = palette.data();

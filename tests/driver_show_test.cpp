@@ -15,13 +15,13 @@
 #include "effects/text_pages.h"
 #include "host/headless/run.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/interrupt_flag.h"
 #include "pc/memory.h"
+#include "screen/embedded_pictures.h"
 #include "screen/glyphs.h"
-#include "screen/pictures.h"
 #include "tests/intro_runs.h"
 #include "tests/intro_texts.h"
 
@@ -33,15 +33,15 @@ using intro_runs::InterruptsAt;
 struct Show {
     RunRecord record;
     PlayerCalls calls;
+    std::vector<FrameImage> images;   // with keepImages
 };
 
-Show RunIntro(std::vector<ScriptedKey> keys, std::vector<std::string> args = {}, std::vector<int64_t> keep = {}) {
+Show RunIntro(std::vector<ScriptedKey> keys, std::vector<std::string> args = {}, bool keepImages = false) {
     HeadlessRun run;
     run.keys = std::move(keys);
     run.args = std::move(args);
-    run.keepFrames = std::move(keep);
-    intro_runs::SampleInterruptsOf(run);
     Show show;
+    intro_runs::SampleInterruptsOf(run, keepImages ? &show.images : nullptr);
     show.record = RunHeadless(run, FreshIntro);
     show.calls = PlayerCallCounts();
     return show;
@@ -131,15 +131,15 @@ TEST(Show, WholeRunWithSoundFollowsTheFrameOrder) {
 
 // The backdrop with the lines of a page drawn over it, as the screen should hold it.
 std::vector<uint8_t> BackdropWithPage(int page) {
-    std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
+    std::memcpy(FrameBuffer(), Backdrop, kFrameBufferBytes);
     for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), intro_texts::kPages[page][line - 1]);
-    return {FrameBuffer(), FrameBuffer() + kPictureBytes};
+    return {FrameBuffer(), FrameBuffer() + kFrameBufferBytes};
 }
 
 // From the first frame that shows anything, the backdrop carries page 0 until the pass
 // that changes the page; then page 1, then page 2.
 TEST(Show, ScreenShowsTheBackdropWithEachPageInTurn) {
-    const Show show = RunIntro(kF1ThenKey, {}, {-1});
+    const Show show = RunIntro(kF1ThenKey, {}, true);
     const RunRecord& record = show.record;
     ASSERT_EQ(record.error, "");
     const Phases p = Split(record);
@@ -152,7 +152,7 @@ TEST(Show, ScreenShowsTheBackdropWithEachPageInTurn) {
     // The glyphs the run captured draw the expected screens.
     const std::vector<uint8_t> pages[3] = {BackdropWithPage(0), BackdropWithPage(1), BackdropWithPage(2)};
     int checked = 0;
-    for (const FrameImage& image : record.images) {
+    for (const FrameImage& image : show.images) {
         if (image.number < firstShown || image.number > fadeEnd + 302) continue;
         SCOPED_TRACE(::testing::Message() << "frame " << image.number);
         ASSERT_EQ(image.mode, kModeGraphics256);
@@ -162,9 +162,9 @@ TEST(Show, ScreenShowsTheBackdropWithEachPageInTurn) {
     }
     EXPECT_EQ(checked, fadeEnd + 302 - firstShown + 1);
     // The first of them is the first fade-in frame, already in colour.
-    const auto first = std::find_if(record.images.begin(), record.images.end(),
+    const auto first = std::find_if(show.images.begin(), show.images.end(),
                                     [&](const FrameImage& image) { return image.number == firstShown; });
-    ASSERT_NE(first, record.images.end());
+    ASSERT_NE(first, show.images.end());
     EXPECT_TRUE(std::equal(p.fadeIn.front()->rgb.begin(), p.fadeIn.front()->rgb.end(), first->dac.begin()));
     EXPECT_FALSE(AllZero(p.fadeIn.front()->rgb));
 }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "driver/music_setup.h"
-#include "driver/music_setup_testing.h"
+#include "driver/testing.h"
 #include "host/headless/run.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/bios_keyboard.h"
 #include "pc/console.h"
 #include "pc/interrupt_flag.h"
@@ -99,7 +99,7 @@ RunRecord RunMenu(std::vector<ScriptedKey> keys) {
     gChoice.reset();
     HeadlessRun run;
     run.keys = std::move(keys);
-    run.keepFrames = {-1};
+    run.keepImages = true;
     return RunHeadless(run, MenuProgram);
 }
 
@@ -230,12 +230,31 @@ TEST(SoundMenu, RatePromptWaitsBehindItsBlankAndPastEmptyInput) {
     }
 }
 
+// The keys the hosts offer as the menu's (the page's taps, kretox-capture's --sound):
+// F1..F10 and Esc, each with the menu's line that names it; a typed rate follows F9
+// and F10 alone.
+TEST(SoundMenu, KeysListedForTheHostsAreTheMenusLines) {
+    const std::span<const MenuKey> keys = SoundMenuKeys();
+    ASSERT_EQ(keys.size(), 11u);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Key expected = i < 10 ? KeyF(int(i) + 1) : kKeyEsc;
+        EXPECT_EQ(keys[i].key.scan, expected.scan) << "entry " << i;
+        EXPECT_EQ(keys[i].key.ascii, expected.ascii) << "entry " << i;
+        EXPECT_EQ(keys[i].line, intro_texts::kMenu[3 + i]) << "entry " << i;
+        EXPECT_EQ(keys[i].asksForRate, i == 8 || i == 9) << keys[i].line;
+        EXPECT_EQ(MenuKeyAsksForRate(keys[i].key), i == 8 || i == 9) << keys[i].line;
+    }
+    EXPECT_FALSE(MenuKeyAsksForRate(KeyForChar('+')));
+    EXPECT_FALSE(MenuKeyAsksForRate(Key{KeyF(9).scan, 'C'})) << "a character, not F9";
+}
+
 TEST(SoundMenu, PlusSkipsTheIntro) {
     HeadlessRun run;
     run.keys = Then(Typed(";A"), {{1, Key{43, 0}}, {5, KeyForChar('+')}});
-    run.keepFrames = {-1};
-    intro_runs::SampleInterruptsOf(run);
-    const RunRecord record = RunHeadless(run, intro_runs::FreshIntro);
+    std::vector<FrameImage> images;
+    intro_runs::SampleInterruptsOf(run, &images);
+    RunRecord record = RunHeadless(run, intro_runs::FreshIntro);
+    record.images = std::move(images);   // as the sampling sink kept them
     EXPECT_EQ(record.error, "");
     EXPECT_EQ(record.exitCode, 1);
     EXPECT_EQ(LastScreen(record).rows, Rows({intro_texts::kCredit, intro_texts::kSkipped}));

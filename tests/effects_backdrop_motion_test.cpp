@@ -1,6 +1,6 @@
 // The backdrop's palette motion: where each colour goes, and the sway's timing.
 #include "effects/backdrop_motion.h"
-#include "effects/backdrop_motion_testing.h"
+#include "effects/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The fades, frame by frame as the colour table receives them.
 #include "effects/fades.h"
-#include "effects/fades_testing.h"
+#include "effects/testing.h"
 
 #include <gtest/gtest.h>
 

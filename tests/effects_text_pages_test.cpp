@@ -1,6 +1,6 @@
 // The page table and the page change-over on the headless PC.
+#include "effects/testing.h"
 #include "effects/text_pages.h"
-#include "effects/text_pages_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/show_testing.h"
+#include "driver/testing.h"
 #include "effects/backdrop_motion.h"
 #include "effects/show_palettes.h"
 #include "host/headless/run.h"
 #include "pc/memory.h"
+#include "screen/embedded_pictures.h"
 #include "screen/glyphs.h"
-#include "screen/glyphs_testing.h"
-#include "screen/pictures.h"
+#include "screen/testing.h"
 #include "tests/intro_texts.h"
 
 namespace {
@@ -58,10 +58,10 @@ void PrepareBackdropWithFirstPage() {
     CurrentPage = 0;
 }
 
-std::vector<uint8_t> Screen() { return {FrameBuffer(), FrameBuffer() + kPictureBytes}; }
+std::vector<uint8_t> Screen() { return {FrameBuffer(), FrameBuffer() + kFrameBufferBytes}; }
 
 std::vector<uint8_t> BackdropWithPage(int page) {
-    std::memcpy(FrameBuffer(), Backdrop, kPictureBytes);
+    std::memcpy(FrameBuffer(), Backdrop, kFrameBufferBytes);
     for (int line = 1; line <= kPageLines; ++line) DrawTextLine(LineTop(line), intro_texts::kPages[page][line - 1]);
     return Screen();
 }
@@ -83,7 +83,7 @@ int TickProgram(int, const char* const*) {
         if (pass % 151 == 0) {
             gRun.screens.push_back(Screen());
             gRun.expected.push_back(BackdropWithPage(CurrentPage));
-            std::memcpy(FrameBuffer(), gRun.screens.back().data(), kPictureBytes);
+            std::memcpy(FrameBuffer(), gRun.screens.back().data(), kFrameBufferBytes);
         }
     }
     return 0;

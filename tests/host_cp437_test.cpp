@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <set>
 #include "host/cp437.h"
-#include "host/cp437_testing.h"
 
 namespace {
 

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Printed(const std::vector<std::string>& lines) {
-    testing::internal::CaptureStdout();
-    PrintTextScreen(lines);
-    return testing::internal::GetCapturedStdout();
-}
-
 void SetMode(uint8_t mode) {
     Registers regs;
     regs.ax = mode;   // AH=00h: set the mode in AL
@@ -27,10 +21,10 @@ TEST(TextScreen, LinesArePrintedAsUtf8UnlessTheScreenShowsMode13h) {
     const std::string utf8 = "KRET\xC2\xA1X Intro\n\n\xE2\x96\x91\xE2\x96\x88\n";
     for (uint8_t mode : {kModeText80, kModeMonoText}) {
         SetMode(mode);
-        EXPECT_EQ(Printed(lines), utf8) << "mode " << int(mode);
+        EXPECT_EQ(TextScreenToPrint(lines), utf8) << "mode " << int(mode);
     }
     SetMode(kModeGraphics256);
-    EXPECT_EQ(Printed(lines), "");
+    EXPECT_EQ(TextScreenToPrint(lines), "");
 }
 
 }   // namespace

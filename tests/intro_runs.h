@@ -8,7 +8,7 @@
 #include <vector>
 #include "driver/intro.h"
 #include "host/headless/run.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/interrupt_flag.h"
 
 namespace intro_runs {
@@ -20,17 +20,21 @@ inline int FreshIntro(int argc, const char* const* argv) {
 }
 
 // The interrupt flag at the start of each shown frame, i.e. during the wait that ran
-// into it: (frame, enabled), in frame order. A run's frame sink fills it.
+// into it: (frame, enabled), in frame order. A run's image sink fills it.
 inline std::vector<std::pair<int64_t, bool>> Interrupts;
 
-inline void SampleInterrupts(const FrameImage& image, void*) {
+// The sink's context: where it keeps every image too, or null.
+inline void SampleInterrupts(const FrameImage& image, void* images) {
     Interrupts.push_back({image.number, InterruptsEnabled()});
+    if (images != nullptr) static_cast<std::vector<FrameImage>*>(images)->push_back(image);
 }
 
-// Makes `run` sample into Interrupts, emptied first.
-inline void SampleInterruptsOf(HeadlessRun& run) {
+// Makes `run` sample into Interrupts, emptied first, and keep every frame's image in
+// `images` when given.
+inline void SampleInterruptsOf(HeadlessRun& run, std::vector<FrameImage>* images = nullptr) {
     Interrupts.clear();
-    run.frameSink = SampleInterrupts;
+    run.sinks.image = SampleInterrupts;
+    run.sinks.context = images;
 }
 
 // Sampled at the start of `frame`; a failure when that frame was not shown.

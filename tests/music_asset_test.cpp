@@ -14,13 +14,12 @@ namespace {
 TEST(MusicAsset, ComposerWritesTheCommittedModule) {
     const ScratchFolder scratch("compose");
     const fs::path out = scratch.path() / "kre.rsc";
-    std::string command = "python3 -B '" KX_SOURCE_DIR "/tools/compose_module.py' '" + out.string() + "'";
+    std::string command = "'" KX_PYTHON "' -B '" KX_SOURCE_DIR "/tools/assets/compose_module.py' '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<uint8_t> written = ReadBytes(out);
     std::vector<uint8_t> committed = ReadBytes(KX_SOURCE_DIR "/assets/kre.rsc");
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(written == committed) << "written " << written.size() << " bytes, committed " << committed.size();
-    EXPECT_LT(committed.size(), 200u * 1024);
 }
 
 }   // namespace

@@ -3,7 +3,7 @@
 
 #include "music/devices.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "tests/music_test_modules.h"
 
 using namespace music_test;

@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <set>
 #include "music/mixer.h"
-#include "music/mixer_testing.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/sound_line.h"
 #include "tests/music_test_modules.h"
 

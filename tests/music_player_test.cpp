@@ -9,11 +9,11 @@
 #include "music/mixer.h"
 #include "music/module_file.h"
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/heap.h"
-#include "pc/heap_testing.h"
 #include "pc/interrupt_flag.h"
 #include "pc/sound_line.h"
+#include "pc/testing.h"
 #include "tests/music_test_modules.h"
 
 namespace fs = std::filesystem;

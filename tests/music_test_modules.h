@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/machine.h"
 #include "pc/sound_line.h"
 #include "tests/scratch_files.h"

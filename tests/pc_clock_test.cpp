@@ -2,21 +2,18 @@
 // their start, and waits that halt on request.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
 #include <vector>
 #include "host/headless/run.h"
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
 #include "pc/input_status.h"
-#include "pc/input_status_testing.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/registers.h"
+#include "pc/testing.h"
 #include "tests/pc_calls.h"
 
 namespace {
@@ -63,7 +60,7 @@ int MarkEachRetrace(int, const char* const*) {
 
 TEST(CrtClock, FrameShowsMemoryAndColoursAsTheyStoodAtItsStart) {
     HeadlessRun run;
-    run.keepFrames = {-1};
+    run.keepImages = true;
     RunRecord record = RunHeadless(run, MarkEachRetrace);
     ASSERT_GE(record.images.size(), 6u);
     for (int frame = 1; frame <= 4; ++frame) {
@@ -171,44 +168,32 @@ TEST(CrtClock, FramesOfAnotherLengthRunTheCrtAtAnotherRate) {
     EXPECT_EQ(ClockFrameStart(3), 3 * kFrame);
 }
 
-// The retrace that a read which has just returned can have reported: the last one begun.
-// Past that retrace's end it is still reported to a late read, so this holds until the
-// next retrace begins; a thread descheduled for longer makes it one too high.
-int64_t RetraceJustSeen() { return (ClockDots() + kRetraceDots) / kFrame - 1; }
-
-// Five waits see five retraces. On a busy machine a thread descheduled right after a wait
-// can blur one attempt, so several are made; a retrace reported twice (the bit read as
-// set twice in one retrace) shows in every attempt, the reads being microseconds apart.
+// However late the thread wakes or long it works, each wait for the bit reports a
+// retrace after the last one reported, and never one that has not begun.
 TEST(CrtClockRealTime, WaitForTheBitSeesEachRetraceOnce) {
-    constexpr int kAttempts = 5;
-    std::vector<int64_t> retraces;
-    bool distinct = false;
-    for (int attempt = 0; attempt < kAttempts && !distinct; ++attempt) {
-        MachineReset(MachineSettings{.realTime = true});
-        retraces.clear();
-        for (int i = 0; i < 5; ++i) {
-            WaitRetrace();
-            retraces.push_back(RetraceJustSeen());
-        }
-        distinct = std::adjacent_find(retraces.begin(), retraces.end(), std::greater_equal<>()) == retraces.end();
+    MachineReset(MachineSettings{.realTime = true});
+    int64_t last = -1;
+    for (int i = 0; i < 8; ++i) {
+        WaitRetrace();
+        const int64_t reported = InputStatusReportedRetrace();
+        EXPECT_GT(reported, last) << "wait " << i;
+        EXPECT_GE(ClockDots(), ClockRetraceStart(reported)) << "wait " << i << " saw retrace " << reported;
+        last = reported;
     }
-    EXPECT_TRUE(distinct) << "a retrace reported twice in each of " << kAttempts << " attempts; the last saw "
-                          << ::testing::PrintToString(retraces);
 }
 
-// The thread is descheduled after it woke for a retrace, past the retrace's end.
+// A read that waited for a retrace and returned clear, then came back to the register
+// after the retrace it slept for had ended (here by sleeping, on a busy machine perhaps
+// for frames): that read still sees the retrace it slept for, and no later one.
 TEST(CrtClockRealTime, ReadLateToTheRetraceItSleptForStillSeesIt) {
     MachineReset(MachineSettings{.realTime = true});
     WaitRetrace();
-    if (RetraceBit()) GTEST_SKIP() << "descheduled past a whole frame";
-    int64_t frame = RetraceJustSeen();   // the retrace slept for
+    while (RetraceBit()) {}   // each retrace owed, until a read waits and finds the bit clear
+    const int64_t sleptFor = InputStatusReportedRetrace() + 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    int64_t late = ClockDots();
-    if (late < FrameStart(frame + 1) || late > RetraceBegins(frame + 1) - kDotClockHz / 1000) {
-        GTEST_SKIP() << "the sleep did not end between the two retraces";
-    }
+    ASSERT_GT(ClockDots(), ClockFrameStart(sleptFor + 1)) << "the sleep ended past the retrace";
     EXPECT_TRUE(RetraceBit());
-    EXPECT_LT(ClockDots(), RetraceBegins(frame + 1)) << "the late read did not wait";
+    EXPECT_EQ(InputStatusReportedRetrace(), sleptFor);
 }
 
 // A program that worked past a retrace is owed it (tests/late_host), but not after more

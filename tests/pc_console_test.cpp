@@ -6,9 +6,9 @@
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
-#include "pc/console_testing.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "pc/testing.h"
 #include "tests/pc_calls.h"
 
 namespace {

@@ -2,13 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "pc/heap.h"
-#include "pc/heap_testing.h"
 #include "pc/interrupt_flag.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "pc/ports_testing.h"
 #include "pc/sound_devices.h"
+#include "pc/testing.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "screen/embedded_pictures.h"
 #include "screen/glyphs.h"
-#include "screen/glyphs_testing.h"
-#include "screen/pictures.h"
+#include "screen/testing.h"
 #include "screen/video.h"
 
 namespace {

@@ -6,13 +6,12 @@
 #include <vector>
 #include "pc/bios_video.h"
 #include "pc/heap.h"
-#include "pc/heap_testing.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "pc/ports_testing.h"
+#include "pc/testing.h"
+#include "screen/testing.h"
 #include "screen/video.h"
-#include "screen/video_testing.h"
 
 namespace {
 

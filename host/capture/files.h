@@ -53,6 +53,9 @@ struct Input {
     std::string given;
     FileIdentity identity;
 };
+// The capture's name, which its working files carry (the list of a video's chunks names
+// them) and its messages begin with.
+constexpr char kCaptureName[] = "kretox-capture";
 
 struct PendingFiles {
     std::vector<Input> inputs;

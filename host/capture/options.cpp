@@ -8,7 +8,8 @@
 #include <cmath>
 #include <set>
 #include <variant>
-#include "host/capture/options_testing.h"
+#include "driver/sound_menu.h"
+#include "host/capture/testing.h"
 #include "host/typed_text.h"
 #include "pc/crt_clock.h"
 
@@ -202,7 +203,7 @@ bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::st
     if (!menuKey) return Fail(error, "--sound: expected F1..F10, ESC or PLUS, got '" + sound + "'");
     keys.push_back({0, *menuKey});
 
-    bool asksRate = sound == "F9" || sound == "F10";
+    const bool asksRate = MenuKeyAsksForRate(*menuKey);
     if (asksRate && !typed.rate) return Fail(error, "--sound " + sound + " needs --rate HZ");
     if (!asksRate && typed.rate) return Fail(error, "--rate goes only with --sound F9 or F10");
     if (typed.rate) {

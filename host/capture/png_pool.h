@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "host/picture.h"
+#include "host/render.h"
 
 struct PngPool {
     // A PNG into an open descriptor, or into a new file at `path` when that is -1.

@@ -3,20 +3,14 @@
 // finish the files, put the sound into the video, and rename everything into place.
 #include "host/capture/run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include "driver/music_setup.h"
+#include "host/capture/aspect.h"
 #include "host/capture/files.h"
-#include "host/capture/pictures.h"
 #include "host/capture/png_pool.h"
 #include "host/capture/progress.h"
-#include "host/capture/stream.h"
 #include "host/capture/trace.h"
-#include "host/capture/video.h"
 #include "host/capture/video_chunks.h"
 #include "host/capture/wav.h"
 #include "host/end_signals.h"
@@ -29,13 +23,10 @@
 
 namespace {
 
-constexpr char kProgramName[] = "kretox-capture";
 // The run is halted this long after the last scripted key when the program goes on.
-constexpr int64_t kFramesAfterLastKey = 70 * 60;
+constexpr int64_t kFramesAfterLastKey = kFramesInASecond * 60;
 // A run ends a few frames after its last key: the fade-out.
 constexpr int64_t kExpectedFramesAfterLastKey = 10;
-constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples
-constexpr size_t kCopyBytes = 1 << 20;
 
 // The last still made, reused while the shown frame makes the same picture (text
 // screens, mostly).
@@ -52,16 +43,10 @@ struct Session {
     const CaptureOptions& options;
     PendingFiles files;
     // The outputs asked for, claimed before the run; null when not asked for.
-    Output *trace = nullptr, *wav = nullptr, *video = nullptr;
     std::vector<Output*> screenshots, dumps;
-    OutputStream traceStream;
-    std::string traceLines;   // the lines of the event being written
-    WavStream wavStream;
-    const VideoFormat* videoFormat = nullptr;
-    VideoChunks chunks;           // the video's pictures, before their sound is added
-    std::string videoSoundPath;   // the sound on the show's time line, a working file
-    Output videoSound;            // that file open
-    WavStream videoSoundStream;
+    TraceWriter trace;
+    WavStream wav;
+    VideoWriter video;
     PngPool pngs;
     std::string failure;   // the first error; the run is halted on it
     int exitOnFailure = kExitRunFailed;
@@ -91,7 +76,7 @@ void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
     MachineRequestHalt(exitCode);
 }
 
-void Remember(PictureCache& cache, const FrameImage& image) {
+void CacheFrame(PictureCache& cache, const FrameImage& image) {
     if (cache.valid && SamePicture(cache.frame, image)) return;
     cache = PictureCache{};
     cache.valid = true;
@@ -118,20 +103,6 @@ void WriteDump(Session& session, const Output& output, const FrameImage& image) 
     }
 }
 
-// The video's working files are named by the capture (the list of chunks names them).
-std::string ChunkName(const Session& session) { return std::string(kProgramName) + session.videoFormat->extension; }
-
-bool StartChunk(Session& session, std::string& error) {
-    std::string path;
-    return ClaimScratch(session.files, *session.video, "chunk", path, error, ChunkName(session)) &&
-           StartVideoChunk(session.chunks, path, error);
-}
-
-bool AddToVideo(Session& session, const FrameImage& image, std::string& error) {
-    if (ChunkIsFull(session.chunks) && !StartChunk(session, error)) return false;
-    return AddVideoFrame(session.chunks, image, error);
-}
-
 void WriteFramePictures(Session& session, const FrameImage& image) {
     const CaptureOptions& options = session.options;
     Series& series = session.files.series;
@@ -150,7 +121,7 @@ void WriteFramePictures(Session& session, const FrameImage& image) {
         session.dumpsDone[i] = true;
     }
     std::string error;
-    if (session.videoFormat != nullptr && !AddToVideo(session, image, error)) Fail(session, error);
+    if (!AddVideoPicture(session.video, image, session.files, error)) Fail(session, error);
 }
 
 void TakeFrame(const FrameImage& image, void* context) {
@@ -161,43 +132,22 @@ void TakeFrame(const FrameImage& image, void* context) {
     if (SignalEnding(signalled, exitCode)) return Fail(session, signalled, exitCode);
     session.lastFrame = image.number;
     AdvanceProgress(session.progress, image.number);
-    Remember(session.cache, image);
+    CacheFrame(session.cache, image);
     WriteFramePictures(session, image);
 }
 
 // ---- the trace and the sound, as the run makes them
 
-void PutTraceLines(Session& session) {
-    std::string error;
-    if (!StreamPut(session.traceStream, session.traceLines.data(), session.traceLines.size(), error)) {
-        Fail(session, error);
-    }
-    session.traceLines.clear();
-}
-
 void TakeFrameRecord(const FrameRecord& frame, void* context) {
     Session& session = *static_cast<Session*>(context);
-    if (session.trace == nullptr || !session.failure.empty()) return;
-    AppendTraceFrame(session.traceLines, frame);
-    PutTraceLines(session);
+    std::string error;
+    if (session.failure.empty() && !AddTraceFrame(session.trace, frame, error)) Fail(session, error);
 }
 
 void TakeLoad(const DacLoad& load, void* context) {
     Session& session = *static_cast<Session*>(context);
-    if (session.trace == nullptr || !session.failure.empty()) return;
-    AppendTraceLoad(session.traceLines, load);
-    PutTraceLines(session);
-}
-
-// The video's sound starts with the silence from frame 0 until the line opened.
-bool AddVideoSound(Session& session, const int16_t* samples, size_t count, std::string& error) {
-    WavStream& sound = session.videoSoundStream;
-    if (sound.stream.output == nullptr) return true;
-    if (!sound.headerWritten) {
-        const uint64_t lead = uint64_t(SoundSamplesIn(SoundOpenedAt(), session.soundRate));
-        if (!WavAddSilence(sound, session.soundRate, lead, error)) return false;
-    }
-    return WavAddSamples(sound, session.soundRate, samples, count, error);
+    std::string error;
+    if (session.failure.empty() && !AddTraceLoad(session.trace, load, error)) Fail(session, error);
 }
 
 void TakeSound(const int16_t* samples, size_t count, void* context) {
@@ -205,13 +155,11 @@ void TakeSound(const int16_t* samples, size_t count, void* context) {
     if (!session.failure.empty()) return;
     if (const uint32_t rate = SoundRate(); rate != 0) session.soundRate = rate;
     std::string error;
-    if (session.wav != nullptr && !WavAddSamples(session.wavStream, session.soundRate, samples, count, error)) {
+    if (session.wav.stream.output != nullptr && !WavAddSamples(session.wav, session.soundRate, samples, count, error)) {
         return Fail(session, error);
     }
-    if (!AddVideoSound(session, samples, count, error)) Fail(session, error);
+    if (!AddVideoSound(session.video, session.soundRate, samples, count, error)) Fail(session, error);
 }
-
-const EventSinks kEventSinks = {TakeFrameRecord, TakeLoad, TakeSound};
 
 // ---- before the run: everything that can be refused
 
@@ -228,70 +176,24 @@ bool ClaimFrameFiles(Session& session, const std::vector<FrameFile>& asked, std:
     return true;
 }
 
-// The working file of the video's sound, made at once so that its folder is known to take it.
-bool OpenVideoSound(Session& session, std::string& error) {
-    if (!ClaimScratch(session.files, *session.video, "sound", session.videoSoundPath, error)) return false;
-    Output& sound = session.videoSound;
-    sound.descriptor = CreateNewFile(session.videoSoundPath, true);
-    if (sound.descriptor < 0) {
-        error = CannotWrite(session.video->given, std::strerror(errno));
-        return false;
-    }
-    sound.given = session.video->given;
-    sound.seekable = true;
-    session.videoSoundStream.stream.output = &sound;
-    return true;
-}
-
-bool PrepareVideo(Session& session, std::string& error) {
-    const CaptureOptions& options = session.options;
-    session.videoFormat = VideoFormatFor(options.videoPath);
-    if (session.videoFormat == nullptr) {
-        error = "--video: unknown format of '" + options.videoPath + "' (use " + VideoExtensions() + ")";
-        return false;
-    }
-    if (!ProgramOnPath("ffmpeg")) {
-        error = "--video needs the ffmpeg program, which is not on PATH";
-        return false;
-    }
-    return true;
-}
-
-// The first chunk's ffmpeg is started before the run, so that one that cannot start
-// fails the capture at once.
-bool StartVideo(Session& session, std::string& error) {
-    if (!session.videoFormat->soundArgs.empty() && !OpenVideoSound(session, error)) return false;
-    session.chunks.format = session.videoFormat;
-    session.chunks.sizes = VideoSizesFor(session.options.aspect);
-    session.chunks.aspect = session.options.aspect;
-    return StartChunk(session, error);
-}
-
 bool Prepare(Session& session, std::string& error) {
     const CaptureOptions& options = session.options;
     const std::string module = options.module.value_or(std::string(kDefaultModuleName));
     ClaimInput(session.files, ModuleFileFor(module), module);
-    if (!options.videoPath.empty() && !PrepareVideo(session, error)) return false;
+    if (!options.videoPath.empty() && !PrepareVideo(session.video, options.videoPath, error)) return false;
     if (!options.pngDirectory.empty() && !ClaimSeries(session.files, options.pngDirectory, error)) return false;
     if (!ClaimFrameFiles(session, options.screenshots, session.screenshots, error) ||
         !ClaimFrameFiles(session, options.dumps, session.dumps, error)) {
         return false;
     }
-    session.trace = Claim(session, options.tracePath, error);
+    const Output* trace = Claim(session, options.tracePath, error);
     if (!error.empty()) return false;
-    session.wav = Claim(session, options.wavPath, error);
+    session.wav.stream.output = Claim(session, options.wavPath, error);
     if (!error.empty()) return false;
-    session.video = Claim(session, options.videoPath, error);
-    if (!error.empty()) return false;
-    session.traceStream.output = session.trace;
-    session.wavStream.stream.output = session.wav;
-    if (session.trace != nullptr) {
-        AppendTraceHead(session.traceLines);
-        if (!StreamPut(session.traceStream, session.traceLines.data(), session.traceLines.size(), error)) return false;
-        session.traceLines.clear();
-    }
+    const Output* video = Claim(session, options.videoPath, error);
+    if (!error.empty() || !StartTrace(session.trace, trace, error)) return false;
     if (!options.pngDirectory.empty() || !options.screenshots.empty()) StartPngPool(session.pngs);
-    return session.video == nullptr || StartVideo(session, error);
+    return StartVideo(session.video, video, options.aspect, session.files, error);
 }
 
 HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
@@ -301,9 +203,7 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
     int64_t lastKey = 0;
     for (const ScriptedKey& key : options.keys) lastKey = std::max(lastKey, key.frame);
     run.frameLimit = std::max(run.frameLimit, lastKey + kFramesAfterLastKey);
-    run.frameSink = TakeFrame;
-    run.eventSinks = &kEventSinks;
-    run.sinkContext = &session;
+    run.sinks = RunSinks{TakeFrameRecord, TakeFrame, TakeLoad, TakeSound, &session};
     session.progress = StartProgress(lastKey + kExpectedFramesAfterLastKey);
     return run;
 }
@@ -328,73 +228,6 @@ bool CheckFramesShown(const Session& session, std::string& error) {
            AllShown(options.dumps, session.dumpsDone, "--dump", session.lastFrame, error);
 }
 
-bool FinishTrace(Session& session, const RunRecord& record, std::string& error) {
-    if (session.trace == nullptr) return true;
-    AppendTraceExit(session.traceLines, record.exitCode);
-    return StreamPut(session.traceStream, session.traceLines.data(), session.traceLines.size(), error) &&
-           StreamFlush(session.traceStream, error);
-}
-
-// A finished file's bytes into an output written in place.
-bool CopyInto(const std::string& from, const Output& to, std::string& error) {
-    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<uint8_t> piece(kCopyBytes);
-    std::string why = source < 0 ? std::strerror(errno) : "";
-    for (ssize_t got = 1; why.empty() && got > 0;) {
-        got = read(source, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR) got = 1;
-        else if (got < 0) why = std::strerror(errno);
-        else if (got > 0) WriteAll(to.descriptor, piece.data(), size_t(got), why);
-    }
-    if (source >= 0) close(source);
-    if (!why.empty()) error = CannotWrite(to.given, why);
-    return why.empty();
-}
-
-// The list of the chunks for the joining ffmpeg, beside them.
-bool WriteChunkList(Session& session, std::string& path, std::string& error) {
-    if (!ClaimScratch(session.files, *session.video, "chunks", path, error, std::string(kProgramName) + ".txt")) {
-        return false;
-    }
-    const std::string list = ChunkList(session.chunks);
-    const int descriptor = CreateNewFile(path);
-    std::string why = descriptor < 0 ? std::strerror(errno) : "";
-    if (descriptor >= 0) {
-        WriteAll(descriptor, list.data(), list.size(), why);
-        if (close(descriptor) != 0 && why.empty()) why = std::strerror(errno);
-    }
-    if (!why.empty()) error = CannotWrite(session.video->given, why);
-    return why.empty();
-}
-
-// ffmpeg writes the finished video to the output's temporary file, or to a working
-// file whose bytes then go to an output written in place. A single chunk without sound
-// is the video as it is.
-bool FinishVideo(Session& session, std::string& error) {
-    if (session.video == nullptr) return true;
-    if (!FinishVideoChunks(session.chunks, error)) return false;
-    const Output& video = *session.video;
-    std::string finished = session.chunks.paths.front();
-    const bool withSound = session.videoSoundStream.headerWritten;
-    const bool listed = session.videoFormat->chunked;
-    if (withSound) {
-        const uint64_t total = uint64_t(SoundSamplesIn(ClockFrameStart(session.lastFrame + 1), session.soundRate));
-        if (!WavFinish(session.videoSoundStream, total, kSilentWavRate, error)) return false;
-    }
-    if (withSound || listed) {
-        std::string pictures = finished;
-        if (listed && !WriteChunkList(session, pictures, error)) return false;
-        if (video.temporary.empty() && !ClaimScratch(session.files, video, "video", finished, error)) return false;
-        if (!video.temporary.empty()) finished = video.temporary;
-        const std::string sound = withSound ? session.videoSoundPath : "";
-        if (!JoinVideo(*session.videoFormat, pictures, listed, sound, finished, error)) return false;
-    } else if (!video.temporary.empty() && std::rename(finished.c_str(), video.temporary.c_str()) != 0) {
-        error = CannotWrite(video.given, std::strerror(errno));
-        return false;
-    }
-    return !video.temporary.empty() || CopyInto(finished, video, error);
-}
-
 // The outputs finished after the run; false with `error` set.
 bool WriteOutputs(Session& session, const RunRecord& record, std::string& error) {
     bool picturesWritten = FinishPngPool(session.pngs, error);
@@ -406,9 +239,12 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         error = record.error;
         return false;
     }
-    if (!picturesWritten || !CheckFramesShown(session, error) || !FinishTrace(session, record, error)) return false;
-    if (session.wav != nullptr && !WavFinishAsIs(session.wavStream, kSilentWavRate, error)) return false;
-    return FinishVideo(session, error) && CommitFiles(session.files, error);
+    if (!picturesWritten || !CheckFramesShown(session, error) || !FinishTrace(session.trace, record.exitCode, error)) {
+        return false;
+    }
+    if (session.wav.stream.output != nullptr && !WavFinishAsIs(session.wav, kSilentWavRate, error)) return false;
+    return FinishVideo(session.video, session.lastFrame, session.soundRate, session.files, error) &&
+           CommitFiles(session.files, error);
 }
 
 // The names of the capture's own files in a message (ffmpeg's, say) become the user's;
@@ -422,11 +258,11 @@ std::string InUsersNames(std::string text, const Session& session) {
         }
     };
     for (const Output& output : session.files.outputs) replace(output.temporary, output.given);
-    if (session.video != nullptr) {
+    if (session.video.output != nullptr) {
         const std::string& folder = session.files.scratchFolder;
         for (const std::string& scratch : session.files.scratch) {
             if (folder.empty() || scratch.compare(0, folder.size() + 1, folder + "/") != 0) {
-                replace(scratch, session.video->given);
+                replace(scratch, session.video.output->given);
             }
         }
     }
@@ -437,12 +273,11 @@ int Abandon(Session& session, std::string error, int exitCode) {
     EndProgress(session.progress);
     std::string ignored;
     FinishPngPool(session.pngs, ignored);
-    AbandonVideoChunks(session.chunks);
+    AbandonVideo(session.video);
     SignalEnding(error, exitCode);
     error = InUsersNames(error, session);
-    if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
     DiscardFiles(session.files);
-    std::fprintf(stderr, "%s: %s\n", kProgramName, PrintableName(error).c_str());
+    std::fprintf(stderr, "%s: %s\n", kCaptureName, PrintableName(error).c_str());
     return exitCode;
 }
 
@@ -464,10 +299,9 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
         const int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
-    if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
     if (otherFrames > 0) {
         std::fprintf(stderr, "%s: '%s' also holds %zu frame-NNNNNN.png of another run, not of this one\n",
-                     kProgramName, PrintableName(options.pngDirectory).c_str(), otherFrames);
+                     kCaptureName, PrintableName(options.pngDirectory).c_str(), otherFrames);
     }
     PrintTextScreen(record.textLines, textToStandardOutput ? stdout : stderr);
     return record.exitCode;

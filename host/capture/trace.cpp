@@ -8,6 +8,12 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+bool PutLines(TraceWriter& trace, std::string& error) {
+    const bool put = StreamPut(trace.stream, trace.lines.data(), trace.lines.size(), error);
+    trace.lines.clear();
+    return put;
+}
+
 }   // namespace
 
 void AppendTraceHead(std::string& out) { out += "kretox-trace 1\n"; }
@@ -31,3 +37,28 @@ void AppendTraceLoad(std::string& out, const DacLoad& load) {
 }
 
 void AppendTraceExit(std::string& out, int exitCode) { out += "exit " + std::to_string(exitCode) + "\n"; }
+
+bool StartTrace(TraceWriter& trace, const Output* output, std::string& error) {
+    trace.stream.output = output;
+    if (output == nullptr) return true;
+    AppendTraceHead(trace.lines);
+    return PutLines(trace, error);
+}
+
+bool AddTraceFrame(TraceWriter& trace, const FrameRecord& frame, std::string& error) {
+    if (trace.stream.output == nullptr) return true;
+    AppendTraceFrame(trace.lines, frame);
+    return PutLines(trace, error);
+}
+
+bool AddTraceLoad(TraceWriter& trace, const DacLoad& load, std::string& error) {
+    if (trace.stream.output == nullptr) return true;
+    AppendTraceLoad(trace.lines, load);
+    return PutLines(trace, error);
+}
+
+bool FinishTrace(TraceWriter& trace, int exitCode, std::string& error) {
+    if (trace.stream.output == nullptr) return true;
+    AppendTraceExit(trace.lines, exitCode);
+    return PutLines(trace, error) && StreamFlush(trace.stream, error);
+}

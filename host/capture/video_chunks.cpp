@@ -1,10 +1,17 @@
 // Chunks of the video, each an ffmpeg fed by a worker thread.
 #include "host/capture/video_chunks.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
-#include "host/capture/pictures.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include "host/capture/aspect.h"
+#include "host/output_file.h"
 #include "host/path_names.h"
 #include "pc/crt_clock.h"
+#include "pc/sound_line.h"
 
 namespace {
 
@@ -175,4 +182,148 @@ std::string ChunkList(const VideoChunks& chunks) {
         start = end;
     }
     return list;
+}
+
+// ---- the video a capture writes
+
+namespace {
+
+constexpr size_t kCopyBytes = 1 << 20;
+
+// The video's working files are named by the capture (the list of chunks names them).
+std::string ChunkName(const VideoWriter& video) { return std::string(kCaptureName) + video.format->extension; }
+
+bool StartChunk(VideoWriter& video, PendingFiles& files, std::string& error) {
+    std::string path;
+    return ClaimScratch(files, *video.output, "chunk", path, error, ChunkName(video)) &&
+           StartVideoChunk(video.chunks, path, error);
+}
+
+// The working file of the video's sound, made at once so that its folder is known to take it.
+bool OpenVideoSound(VideoWriter& video, PendingFiles& files, std::string& error) {
+    if (!ClaimScratch(files, *video.output, "sound", video.soundPath, error)) return false;
+    Output& sound = video.sound;
+    sound.descriptor = CreateNewFile(video.soundPath, true);
+    if (sound.descriptor < 0) {
+        error = CannotWrite(video.output->given, std::strerror(errno));
+        return false;
+    }
+    sound.given = video.output->given;
+    sound.seekable = true;
+    video.soundStream.stream.output = &sound;
+    return true;
+}
+
+void CloseVideoSound(VideoWriter& video) {
+    if (video.sound.descriptor >= 0) close(video.sound.descriptor);
+    video.sound.descriptor = -1;
+}
+
+// A finished file's bytes into an output written in place.
+bool CopyInto(const std::string& from, const Output& to, std::string& error) {
+    const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<uint8_t> piece(kCopyBytes);
+    std::string why = source < 0 ? std::strerror(errno) : "";
+    for (ssize_t got = 1; why.empty() && got > 0;) {
+        got = read(source, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) got = 1;
+        else if (got < 0) why = std::strerror(errno);
+        else if (got > 0) WriteAll(to.descriptor, piece.data(), size_t(got), why);
+    }
+    if (source >= 0) close(source);
+    if (!why.empty()) error = CannotWrite(to.given, why);
+    return why.empty();
+}
+
+// The list of the chunks for the joining ffmpeg, beside them.
+bool WriteChunkList(VideoWriter& video, PendingFiles& files, std::string& path, std::string& error) {
+    if (!ClaimScratch(files, *video.output, "chunks", path, error, std::string(kCaptureName) + ".txt")) return false;
+    const std::string list = ChunkList(video.chunks);
+    const int descriptor = CreateNewFile(path);
+    std::string why = descriptor < 0 ? std::strerror(errno) : "";
+    if (descriptor >= 0) {
+        WriteAll(descriptor, list.data(), list.size(), why);
+        if (close(descriptor) != 0 && why.empty()) why = std::strerror(errno);
+    }
+    if (!why.empty()) error = CannotWrite(video.output->given, why);
+    return why.empty();
+}
+
+// ffmpeg writes the finished video to the output's temporary file, or to a working
+// file whose bytes then go to an output written in place. A single chunk without sound
+// is the video as it is.
+bool JoinInto(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, std::string& error) {
+    const Output& output = *video.output;
+    std::string finished = video.chunks.paths.front();
+    const bool withSound = video.soundStream.headerWritten;
+    const bool listed = video.format->chunked;
+    if (withSound) {
+        const uint64_t total = uint64_t(SoundSamplesIn(ClockFrameStart(lastFrame + 1), soundRate));
+        if (!WavFinish(video.soundStream, total, kSilentWavRate, error)) return false;
+    }
+    if (withSound || listed) {
+        std::string pictures = finished;
+        if (listed && !WriteChunkList(video, files, pictures, error)) return false;
+        if (output.temporary.empty() && !ClaimScratch(files, output, "video", finished, error)) return false;
+        if (!output.temporary.empty()) finished = output.temporary;
+        const std::string sound = withSound ? video.soundPath : "";
+        if (!JoinVideo(*video.format, pictures, listed, sound, finished, error)) return false;
+    } else if (!output.temporary.empty() && std::rename(finished.c_str(), output.temporary.c_str()) != 0) {
+        error = CannotWrite(output.given, std::strerror(errno));
+        return false;
+    }
+    return !output.temporary.empty() || CopyInto(finished, output, error);
+}
+
+}   // namespace
+
+bool PrepareVideo(VideoWriter& video, const std::string& path, std::string& error) {
+    video.format = VideoFormatFor(path);
+    if (video.format == nullptr) {
+        error = "--video: unknown format of '" + path + "' (use " + VideoExtensions() + ")";
+        return false;
+    }
+    if (!ProgramOnPath("ffmpeg")) {
+        error = "--video needs the ffmpeg program, which is not on PATH";
+        return false;
+    }
+    return true;
+}
+
+bool StartVideo(VideoWriter& video, const Output* output, Aspect aspect, PendingFiles& files, std::string& error) {
+    video.output = output;
+    if (output == nullptr) return true;
+    if (!video.format->soundArgs.empty() && !OpenVideoSound(video, files, error)) return false;
+    video.chunks.format = video.format;
+    video.chunks.sizes = VideoSizesFor(aspect);
+    video.chunks.aspect = aspect;
+    return StartChunk(video, files, error);
+}
+
+bool AddVideoPicture(VideoWriter& video, const FrameImage& image, PendingFiles& files, std::string& error) {
+    if (video.output == nullptr) return true;
+    if (ChunkIsFull(video.chunks) && !StartChunk(video, files, error)) return false;
+    return AddVideoFrame(video.chunks, image, error);
+}
+
+bool AddVideoSound(VideoWriter& video, uint32_t rate, const int16_t* samples, size_t count, std::string& error) {
+    WavStream& sound = video.soundStream;
+    if (sound.stream.output == nullptr) return true;
+    if (!sound.headerWritten) {
+        const uint64_t lead = uint64_t(SoundSamplesIn(SoundOpenedAt(), rate));
+        if (!WavAddSilence(sound, rate, lead, error)) return false;
+    }
+    return WavAddSamples(sound, rate, samples, count, error);
+}
+
+bool FinishVideo(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, std::string& error) {
+    if (video.output == nullptr) return true;
+    if (!FinishVideoChunks(video.chunks, error) || !JoinInto(video, lastFrame, soundRate, files, error)) return false;
+    CloseVideoSound(video);
+    return true;
+}
+
+void AbandonVideo(VideoWriter& video) {
+    AbandonVideoChunks(video.chunks);
+    CloseVideoSound(video);
 }

@@ -20,8 +20,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "host/capture/ffmpeg.h"
+#include "host/capture/files.h"
 #include "host/capture/options.h"
-#include "host/capture/video.h"
+#include "host/capture/wav.h"
 #include "host/frame_image.h"
 
 // A chunk's length: the encoder's group of pictures, so that each chunk is one group.
@@ -72,3 +74,26 @@ void AbandonVideoChunks(VideoChunks& chunks);
 // list is written beside them) and given its exact length, so that the joined pictures
 // keep the CRT's time line.
 std::string ChunkList(const VideoChunks& chunks);
+
+// The video a capture writes, from the chunks of its pictures and its sound on the
+// show's time line: PrepareVideo while the options are checked, StartVideo before the
+// run (the first chunk's ffmpeg, so that one that cannot start fails the capture at
+// once), AddVideoPicture and AddVideoSound as the run makes them, FinishVideo after it
+// (the chunks joined with the sound into the output), or AbandonVideo. Nothing is done
+// for a capture without a video (a null output). False with `error` set.
+struct VideoWriter {
+    const Output* output = nullptr;
+    const VideoFormat* format = nullptr;
+    VideoChunks chunks;
+    std::string soundPath;   // the sound on the show's time line, a working file
+    Output sound;            // that file open
+    WavStream soundStream;
+};
+bool PrepareVideo(VideoWriter& video, const std::string& path, std::string& error);
+bool StartVideo(VideoWriter& video, const Output* output, Aspect aspect, PendingFiles& files, std::string& error);
+bool AddVideoPicture(VideoWriter& video, const FrameImage& image, PendingFiles& files, std::string& error);
+// The video's sound starts with the silence from frame 0 until the line opened.
+bool AddVideoSound(VideoWriter& video, uint32_t rate, const int16_t* samples, size_t count, std::string& error);
+// `lastFrame`: the run's last; `soundRate`: the line's last, 0 when it made no sound.
+bool FinishVideo(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, std::string& error);
+void AbandonVideo(VideoWriter& video);

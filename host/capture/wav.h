@@ -9,6 +9,7 @@
 #include "host/capture/stream.h"
 
 constexpr size_t kWavHeaderBytes = 44;
+constexpr uint32_t kSilentWavRate = 20000;   // the header of a WAV without samples
 
 struct WavStream {
     OutputStream stream;

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr const char* kProgramName = "kretox-intro";
-// In keepFrames: keep every frame.
-constexpr int64_t kKeepAll = -1;
 
 // ---- the run in progress; both are null between runs
 const HeadlessRun* Run = nullptr;
@@ -42,21 +40,15 @@ struct ActiveRun {
     ActiveRun& operator=(const ActiveRun&) = delete;
 };
 
-bool KeepsImage(int64_t number) {
-    const std::vector<int64_t>& keep = Run->keepFrames;
-    return std::find(keep.begin(), keep.end(), kKeepAll) != keep.end() ||
-           std::find(keep.begin(), keep.end(), number) != keep.end();
-}
-
 // The samples made since the last call, handed on as they come when the run streams.
 std::vector<int16_t> FreshSound;
 
 // The samples made so far, and the rate of the line while it is open.
 void CollectSound() {
     if (const uint32_t rate = SoundRate(); rate != 0) Record->soundRate = rate;
-    if (Run->eventSinks == nullptr) return SoundTake(Record->sound);
+    if (Run->sinks.sound == nullptr) return SoundTake(Record->sound);
     SoundTake(FreshSound);
-    if (!FreshSound.empty()) Run->eventSinks->sound(FreshSound.data(), FreshSound.size(), Run->sinkContext);
+    if (!FreshSound.empty()) Run->sinks.sound(FreshSound.data(), FreshSound.size(), Run->sinks.context);
     FreshSound.clear();
 }
 
@@ -95,25 +87,27 @@ void HostShowFrame(const ShownFrame& frame) {
     }
     CollectSound();
     const FrameRecord shown{frame.number, frame.mode, MemoryCrc(frame)};
-    if (Run->eventSinks != nullptr) {
-        Run->eventSinks->frame(shown, Run->sinkContext);
+    if (Run->sinks.frame != nullptr) {
+        Run->sinks.frame(shown, Run->sinks.context);
     } else {
         Record->frames.push_back(shown);
     }
-    const bool keep = KeepsImage(frame.number);
-    if (!keep && Run->frameSink == nullptr) return;
+    if (Run->sinks.image == nullptr && !Run->keepImages) return;
     FrameImage image;
     CopyShownFrame(frame, image);
-    if (Run->frameSink != nullptr) Run->frameSink(image, Run->sinkContext);
-    if (keep) Record->images.push_back(std::move(image));
+    if (Run->sinks.image != nullptr) {
+        Run->sinks.image(image, Run->sinks.context);
+    } else {
+        Record->images.push_back(std::move(image));
+    }
 }
 
 void HostDacLoaded(int first, int count, const uint8_t* rgb) {
     if (Run == nullptr) return;
     const size_t bytes = 3 * size_t(std::max(count, 0));
     DacLoad load{LastShownFrame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)};
-    if (Run->eventSinks != nullptr) {
-        Run->eventSinks->load(load, Run->sinkContext);
+    if (Run->sinks.load != nullptr) {
+        Run->sinks.load(load, Run->sinks.context);
     } else {
         Record->loads.push_back(std::move(load));
     }

@@ -36,14 +36,17 @@ struct FrameRecord {
     uint32_t crc;   // zlib crc32 of the 64000-byte frame buffer or the 4000-byte text screen
 };
 
-// Where a run's frames, DAC loads and sound go as they are made, instead of into its
-// record, so that a run of any length holds no more than a short one (kretox-capture
-// streams its trace and sound this way). Each is called with the run's sinkContext, in
-// the order the events happen: a frame, then the loads made while it is shown.
-struct EventSinks {
-    void (*frame)(const FrameRecord& frame, void* context);
-    void (*load)(const DacLoad& load, void* context);
-    void (*sound)(const int16_t* samples, size_t count, void* context);   // count > 0
+// Where what a run makes goes as it is made, instead of into its record, so that a run
+// of any length holds no more than a short one (kretox-capture streams all of it). A
+// sink left null leaves its part in the record; the frames' images go there only with
+// HeadlessRun::keepImages. Each is called with `context`, in the order the events
+// happen: a frame, its image, then the loads made while it is shown.
+struct RunSinks {
+    void (*frame)(const FrameRecord& frame, void* context) = nullptr;
+    void (*image)(const FrameImage& image, void* context) = nullptr;
+    void (*load)(const DacLoad& load, void* context) = nullptr;
+    void (*sound)(const int16_t* samples, size_t count, void* context) = nullptr;   // count > 0
+    void* context = nullptr;
 };
 
 struct HeadlessRun {
@@ -51,22 +54,19 @@ struct HeadlessRun {
     std::vector<ScriptedKey> keys;
     std::vector<std::string> args;   // argv[1..]
     // The run is halted with an error once this frame is reached (a show that no key ends).
-    int64_t frameLimit = 70 * 60 * 10;
-    // Frames whose images are kept; empty keeps none, {-1} keeps all.
-    std::vector<int64_t> keepFrames;
-    // Called for every shown frame when set (kretox-capture streams PNGs and video).
-    void (*frameSink)(const FrameImage& image, void* context) = nullptr;
-    // When set, the record's frames, loads and sound stay empty: they go here instead.
-    const EventSinks* eventSinks = nullptr;
-    void* sinkContext = nullptr;
+    int64_t frameLimit = kFramesInASecond * 60 * 10;
+    // Every frame's image in the record, when no sink takes them.
+    bool keepImages = false;
+    RunSinks sinks;
 };
 
 struct RunRecord {
     int exitCode = 0;
     std::string error;            // set when the run was halted: why
-    std::vector<DacLoad> loads;   // empty with eventSinks, as are frames and sound
+    std::vector<DacLoad> loads;   // each part empty when its sink took it
     std::vector<FrameRecord> frames;
-    std::vector<FrameImage> images;       // those asked for by keepFrames
+    std::vector<FrameImage> images;       // with keepImages
+
     std::vector<int16_t> sound;           // the device's output line, mono
     uint32_t soundRate = 0;               // the rate the line was last opened at; 0 if never
     std::vector<std::string> textLines;   // the text screen's lines at the end

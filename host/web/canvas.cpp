@@ -3,7 +3,7 @@
 #include "host/web/canvas.h"
 
 #include <array>
-#include "host/picture.h"
+#include "host/render.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
@@ -22,9 +22,8 @@ uint32_t* Pixels(CanvasPicture& canvas, int width, int height) {
 void PaintGraphics(CanvasPicture& canvas, const FrameImage& frame) {
     std::array<uint32_t, kDacEntries> colours;
     PackDac(frame.dac.data(), kCanvasLayout, colours.data());
-    uint32_t* out = Pixels(canvas, kGraphicsPictureWidth, kGraphicsPictureHeight);
-    const uint8_t* memory = frame.memory.data();
-    for (uint32_t i = 0; i < kFrameBufferBytes; ++i) out[i] = colours[memory[i]];
+    PackGraphics(frame.memory.data(), colours.data(), Pixels(canvas, kFrameBufferWidth, kFrameBufferHeight),
+                 kFrameBufferBytes);
 }
 
 void PaintText(CanvasPicture& canvas, const FrameImage& frame) {

@@ -5,9 +5,9 @@
 //
 // The PC's waits give the browser its thread back (HostIdleUntil): the program is
 // suspended there until the script wakes it: at the first animation frame after its
-// time (the clock then catches up on what it missed, in order), or for a key. When the program returns, the screen it left
-// stays on the page, its text is printed to the browser's console as a terminal would
-// keep it, and the script is told the exit code. The PC never halts a run here: a new
+// time (the clock then catches up on what it missed, in order), or for a key. When the
+// program returns, the screen it left stays on the page, its text is printed to the
+// browser's console as a terminal would keep it, and the script is told the exit code. The PC never halts a run here: a new
 // run is a new instance of the program, as a new process would be.
 #pragma once
 #include "host/program.h"

@@ -1,6 +1,7 @@
 // Browser key names and tapped lines as PC keys.
 #include "host/web/keys.h"
 
+#include "driver/sound_menu.h"
 #include "host/typed_text.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"PageDown", kKeyPageDown},
 };
 // clang-format on
-
-constexpr std::string_view kEscapeLine = "ESC";
 
 std::optional<Key> NamedPcKey(std::string_view name) {
     if (const std::optional<Key> key = FunctionKeyNamed(name)) return key;
@@ -53,10 +52,10 @@ std::optional<Key> PcKeyForBrowserKey(std::string_view name, int modifiers) {
 }
 
 std::optional<Key> KeyForTappedLine(std::string_view line) {
-    if (line.substr(0, kEscapeLine.size()) == kEscapeLine) return kKeyEsc;
-    size_t end = 1;   // past 'F' and the digits that follow it
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-    return FunctionKeyNamed(line.substr(0, end));
+    for (const MenuKey& menuKey : SoundMenuKeys()) {
+        if (line.starts_with(menuKey.line)) return menuKey.key;
+    }
+    return std::nullopt;
 }
 
-bool KeyAsksForTyping(Key key) { return key.ascii == 0 && (key.scan == KeyF(9).scan || key.scan == KeyF(10).scan); }
+bool KeyAsksForTyping(Key key) { return MenuKeyAsksForRate(key); }

@@ -18,11 +18,10 @@ constexpr int kBrowserMeta = 8;
 // or Meta stay the browser's, except characters typed with AltGr (Ctrl+Alt).
 std::optional<Key> PcKeyForBrowserKey(std::string_view name, int modifiers);
 
-// A tap on a text screen line that begins with a key's name, as the menu's lines do
-// ("F4 -SoundBlaster ...", "ESC-No Sound"), stands for that key. `line` is the line's
-// code page 437 bytes.
+// A tap on one of the menu's lines that name a key ("F4 -SoundBlaster ...", "ESC-No
+// Sound") stands for that key. `line` is the tapped line's code page 437 bytes.
 std::optional<Key> KeyForTappedLine(std::string_view line);
 
-// Whether the intro asks for typing after the key: F9 and F10 read a typed rate, which
-// a page without a keyboard cannot give.
+// Whether the intro asks for typing after the key: a typed rate (F9, F10), which a
+// page without a keyboard cannot give.
 bool KeyAsksForTyping(Key key);

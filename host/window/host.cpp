@@ -18,9 +18,9 @@
 #include "host/window/display_loss.h"
 #include "host/window/keys.h"
 #include "host/window/mailbox.h"
+#include "host/window/monitor.h"
 #include "host/window/pacing.h"
 #include "host/window/priority.h"
-#include "host/window/screen.h"
 #include "host/window/snapshot.h"
 #include "host/window/timeline.h"
 #include "pc/bios_keyboard.h"
@@ -55,7 +55,7 @@ std::string HaltReason;   // why the PC halted the program, if it did so for a f
 
 // ---- the window's thread
 std::string ProgramName;   // for messages, printable
-int EventSource = -1;      // ScreenEventSource's
+int EventSource = -1;      // MonitorEventSource's
 FrameImage Newest;         // the newest frame taken from the mailbox
 bool FrameSeen = false;
 int64_t ShownNumber = -1;     // Newest's number, once FrameSeen
@@ -98,10 +98,10 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
     switch (down.use) {
     case KeyUse::Pc: KeyPress(down.key); break;   // held keys repeat, as a PC's do
     case KeyUse::ToggleFullscreen:
-        if (!event.repeat) ScreenToggleFullscreen();
+        if (!event.repeat) MonitorToggleFullscreen();
         break;
     case KeyUse::SavePicture:
-        if (!event.repeat) SaveSnapshot(ScreenPicture(), ProgramName.c_str());
+        if (!event.repeat) SaveSnapshot(MonitorPicture(), ProgramName.c_str());
         break;
     case KeyUse::None: break;
     }
@@ -109,7 +109,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        ScreenRedraw();
+        MonitorRedraw();
     }
 }
 
@@ -135,7 +135,7 @@ void ShowTaken() {
     NoteFrameMoment(FrameMoment::Taken, Newest.number);
     FrameSeen = true;
     ShownNumber = Newest.number;
-    ScreenShow(Newest);
+    MonitorShow(Newest);
 }
 
 // Where the display refreshes on each picture: the next frame, or the one running now
@@ -239,18 +239,18 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // ours only note the signal
     const WindowChoices choices = ReadWindowChoices(ProgramName.c_str());
     std::string error;
-    if (!ScreenOpen(title, choices.scaling, error)) {
+    if (!MonitorOpen(title, choices.scaling, error)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", ProgramName.c_str(), PrintableValue(error).c_str());
         SDL_Quit();
         return kExitRunFailed;
     }
-    EventSource = ScreenEventSource();
+    EventSource = MonitorEventSource();
     WatchEndSignals({SIGINT, SIGTERM, SIGHUP});   // SIGHUP: the terminal closed
     OnDisplayLoss(EndWithoutDisplay);
     SDL_StartTextInput();
     MachineSettings settings;
     settings.realTime = true;
-    Plan = PlanPresenting(choices.pacing, ScreenRetraceHz(), ScreenDisplayHz());
+    Plan = PlanPresenting(choices.pacing, MonitorRetraceHz(), MonitorDisplayHz());
     settings.dotsPerFrame = CrtDotsPerFrame(Plan);
     MachineReset(settings);
     AskForFramePriority();
@@ -262,7 +262,7 @@ int RunInWindow(const char* title, ProgramEntry program, int argc, const char* c
     // ---- de-initialisation
     processor.join();
     CloseSound();
-    ScreenClose();
+    MonitorClose();
     SDL_Quit();
     if (!HaltReason.empty()) std::fprintf(stderr, "%s: %s\n", ProgramName.c_str(), PrintableName(HaltReason).c_str());
     PrintTextScreen(ConsoleLines());

@@ -1,21 +1,10 @@
 // Which CRT frame each refresh of the real display shows, and at what rate the PC's CRT
-// runs. The window asks for a plan once it knows how it meets the display: the rate of
-// a display whose retrace its presents wait for, or kRefreshOnPicture where they do not
-// (drawing into the window's surface, a virtual X server, a rate the window system does
-// not tell); the display then shows each picture as it comes.
-//
-// Exact (the default) keeps the PC's 70.086 Hz. A display at another fixed rate drops
-// or repeats frames, spread as evenly as the two rates allow: at 60 Hz one frame in
-// about seven is never shown, at 144 Hz frames stay two or three refreshes. A display
-// that refreshes on each picture (variable refresh, or no retrace to wait for) shows
-// each frame once, at its start; so does a 70 Hz mode, the tenth of a per cent or so
-// between its rate and the VGA's being taken by running the CRT at the display's rate.
-//
-// Display runs the CRT at the display's rate, one frame per refresh, never dropped or
-// repeated: the show is paced by the display (at 60 Hz 14 % slower), while the music,
-// which never followed the retrace, keeps its own time. Where presents do not wait
-// for the retrace but the display tells its rate, the CRT still runs at that rate and
-// each frame is presented when it begins; with no rate told it is the same as exact.
+// runs (KRETOX_PACING in the README tells the user's side). The window asks for a plan
+// once it knows how it meets the display: the rate of a display whose retrace its
+// presents wait for, or kRefreshOnPicture where they do not; the display then shows
+// each picture as it comes. Exact keeps the VGA's rate and spreads drops and repeats
+// evenly, a 70 Hz display excepted, which runs the CRT at its own rate; Display runs
+// the CRT at the display's rate, one frame per refresh.
 #pragma once
 #include <cstdint>
 

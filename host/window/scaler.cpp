@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kAspectWidth = 4, kAspectHeight = 3;
-constexpr int kGraphicsWidth = kGraphicsPictureWidth, kGraphicsHeight = kGraphicsPictureHeight;
+constexpr int kGraphicsWidth = kFrameBufferWidth, kGraphicsHeight = kFrameBufferHeight;
 constexpr int kWordBits = 64;
 constexpr int kColourWords = kDacEntries / kWordBits;   // a set of colours as 64-bit words
 constexpr size_t kUsualRepeat = 4;                      // 320 columns in a 1280-wide area
@@ -332,7 +332,7 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         const bool pixelsChanged = whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth);
         if (pixelsChanged) TakeGraphicsRow(y, row);
         else if (!SharesColour(UsedColours[size_t(y)], changedColours)) continue;
-        for (int x = 0; x < kGraphicsWidth; ++x) colours[size_t(x)] = DrawnColour[row[x]];
+        PackGraphics(row, DrawnColour.data(), colours.data(), kGraphicsWidth);
         TakeColours(y, colours.data(), whole);
     }
     DrawnSource = Source::Graphics;

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-#include "host/picture.h"
+#include "host/render.h"
 
 enum class Scaling : uint8_t { SharpBilinear, Nearest };
 

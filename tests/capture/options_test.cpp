@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "host/capture/options.h"
-#include "host/capture/options_testing.h"
+#include "host/capture/testing.h"
 
 namespace {
 

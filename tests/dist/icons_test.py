@@ -7,7 +7,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(sys.argv[2], "tools"))
+sys.path.insert(0, os.path.join(sys.argv[2], "tools", "assets"))
 from art import png_indexed  # noqa: E402
 
 MAKE_ICONS = sys.argv[1]

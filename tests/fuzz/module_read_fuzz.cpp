@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "music/player.h"
-#include "music/player_testing.h"
+#include "music/testing.h"
 #include "pc/host_link.h"
 #include "pc/machine.h"
 #include "pc/sound_line.h"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "host/picture.h"
 #include "host/png_file.h"
+#include "host/render.h"
 #include "pc/bios_keyboard.h"
 #include "pc/bios_video.h"
 #include "pc/console.h"
@@ -57,7 +57,7 @@ std::vector<uint8_t> Pixel(const RgbImage& image, int x, int y) {
 
 TEST(HeadlessRun, ModeSetPaletteLoadsAndRetracesGiveTheirFrames) {
     HeadlessRun run;
-    run.keepFrames = {-1};
+    run.keepImages = true;
     const RunRecord record = RunHeadless(run, PaletteRoutine);
     EXPECT_EQ(record.exitCode, 0);
     EXPECT_EQ(record.error, "");
@@ -117,7 +117,7 @@ int PixelRoutine(int, const char* const*) {
 
 TEST(HeadlessRun, EachFramesChecksumIsOfItsOwnMemory) {
     HeadlessRun run;
-    run.keepFrames = {-1};
+    run.keepImages = true;
     const RunRecord record = RunHeadless(run, PixelRoutine);
     ASSERT_EQ(record.frames.size(), 5u);
     std::vector<uint8_t> memory(kFrameBufferBytes, 0);
@@ -144,30 +144,31 @@ TEST(HeadlessRun, TheSameRunGivesTheSameRecord) {
     EXPECT_EQ(first.textLines, second.textLines);
 }
 
-TEST(HeadlessRun, KeepFramesAndTheSinkChooseTheImages) {
+// Every frame's image goes to the image sink, else to the record when asked for.
+TEST(HeadlessRun, EveryImageGoesToTheSinkOrWhenAskedToTheRecord) {
     struct Case {
-        std::vector<int64_t> keep;
-        std::vector<int64_t> kept;
+        bool keepImages, sink;
+        std::vector<int64_t> kept, sunk;
     };
+    const std::vector<int64_t> all = {0, 1, 2, 3};
     const Case cases[] = {
-        {{}, {}},
-        {{2}, {2}},
-        {{3, 0, 99}, {0, 3}},
-        {{-1}, {0, 1, 2, 3}},
-    };
+        {false, false, {}, {}}, {true, false, all, {}}, {false, true, {}, all}, {true, true, {}, all}};
     for (const Case& c : cases) {
         std::vector<int64_t> sunk;
         HeadlessRun run;
-        run.keepFrames = c.keep;
-        run.frameSink = [](const FrameImage& image, void* context) {
-            static_cast<std::vector<int64_t>*>(context)->push_back(image.number);
-        };
-        run.sinkContext = &sunk;
+        run.keepImages = c.keepImages;
+        if (c.sink) {
+            run.sinks.image = [](const FrameImage& image, void* context) {
+                static_cast<std::vector<int64_t>*>(context)->push_back(image.number);
+            };
+            run.sinks.context = &sunk;
+        }
         const RunRecord record = RunHeadless(run, PaletteRoutine);
         std::vector<int64_t> kept;
         for (const FrameImage& image : record.images) kept.push_back(image.number);
-        EXPECT_EQ(kept, c.kept) << "keep list of " << c.keep.size();
-        EXPECT_EQ(sunk, (std::vector<int64_t>{0, 1, 2, 3}));
+        EXPECT_EQ(kept, c.kept) << "keepImages " << c.keepImages << ", sink " << c.sink;
+        EXPECT_EQ(sunk, c.sunk) << "keepImages " << c.keepImages << ", sink " << c.sink;
+        EXPECT_EQ(record.frames.size(), all.size()) << "the frames stay in the record";
     }
 }
 
@@ -253,7 +254,7 @@ TEST(HeadlessRun, TheClosingFrameIsTheNextOneOfTheMachinesOwnFrameLength) {
     for (const int64_t dotsPerFrame : {kDotsPerFrame, 2 * kDotsPerFrame, kDotsPerFrame / 2, kDotsPerFrame + 1}) {
         HeadlessRun run;
         run.machine.dotsPerFrame = dotsPerFrame;
-        run.keepFrames = {-1};
+        run.keepImages = true;
         const RunRecord record = RunHeadless(run, ByeRoutine);
         ASSERT_FALSE(record.images.empty()) << dotsPerFrame;
         std::vector<int64_t> shown;
@@ -329,11 +330,12 @@ struct Streamed {
     std::string order;
 };
 
-const EventSinks kCollect = {
+const RunSinks kCollect = {
     [](const FrameRecord& frame, void* to) {
         static_cast<Streamed*>(to)->frames.push_back(frame);
         static_cast<Streamed*>(to)->order += "f" + std::to_string(frame.number) + " ";
     },
+    nullptr,
     [](const DacLoad& load, void* to) {
         static_cast<Streamed*>(to)->loads.push_back(load);
         static_cast<Streamed*>(to)->order += "l" + std::to_string(load.frame) + " ";
@@ -346,12 +348,12 @@ const EventSinks kCollect = {
 
 // A run with sinks hands on, in time order, what a run without them records, and
 // keeps none of it: the record of a run of any length stays small.
-TEST(HeadlessRun, EventSinksGetWhatTheRecordWouldHoldAsItHappens) {
+TEST(HeadlessRun, SinksGetWhatTheRecordWouldHoldAsItHappens) {
     const RunRecord recorded = RunHeadless(HeadlessRun{}, PaletteAndToneRoutine);
     Streamed streamed;
     HeadlessRun run;
-    run.eventSinks = &kCollect;
-    run.sinkContext = &streamed;
+    run.sinks = kCollect;
+    run.sinks.context = &streamed;
     const RunRecord record = RunHeadless(run, PaletteAndToneRoutine);
     EXPECT_TRUE(record.frames.empty() && record.loads.empty() && record.sound.empty());
     EXPECT_EQ(record.soundRate, kToneRate);
@@ -410,7 +412,7 @@ int TextRoutine(int, const char* const*) {
 
 TEST(HeadlessRun, TheTextScreenIsRecordedAndRenderedWithTheCursor) {
     HeadlessRun run;
-    run.keepFrames = {-1};
+    run.keepImages = true;
     const RunRecord record = RunHeadless(run, TextRoutine);
     EXPECT_EQ(record.textLines, (std::vector<std::string>{"KRET\xADX Intro", "Enter:"}));
     const FrameImage& last = record.images.back();

@@ -8,8 +8,8 @@
 #include <vector>
 #include "pc/bios_video.h"
 #include "pc/crt_clock.h"
-#include "pc/input_status_testing.h"
 #include "pc/machine.h"
+#include "pc/testing.h"
 #include "tests/late_host/host.h"
 #include "tests/pc_calls.h"
 

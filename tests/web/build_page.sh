@@ -21,8 +21,8 @@ if [ -f "$cache" ]; then
     fi
 fi
 if [ ! -f "$toolchain" ]; then
-    echo "the page is built with Emscripten, which is not installed (tools/install-deps web installs it)" >&2
-    exit 1
+    echo "skipped: the page is built with Emscripten, which is not installed (tools/install-deps web installs it)"
+    exit 77
 fi
 if [ ! -f "$cache" ] || ! grep -qx "KX_WERROR:BOOL=$werror" "$cache"; then
     (cd "$source" && cmake --preset web -B "$page" -DKX_WERROR="$werror")

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include "host/picture.h"
+#include "host/render.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 #include <vector>
-#include "host/picture.h"
+#include "host/render.h"
 #include "host/window/choices.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"

@@ -1,7 +1,0 @@
-# A build tool over the indexed picture PNGs (tools/indexed_png), built for the build
-# machine and run from build/tools as NAME.
-function(kx_add_picture_tool target name source)
-  add_executable(${target} ${CMAKE_SOURCE_DIR}/tools/${source} ${CMAKE_SOURCE_DIR}/tools/indexed_png.cpp)
-  target_link_libraries(${target} PRIVATE PNG::PNG)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-endfunction()
