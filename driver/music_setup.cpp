@@ -1,6 +1,7 @@
 // Player preparation after the menu.
 #include "driver/music_setup.h"
 #include "driver/testing.h"
+#include "music/module_file.h"
 
 constexpr uint8_t kFullChannelLevel = 255;
 
@@ -11,6 +12,8 @@ std::string ModuleNameFor(int argc, const char* const* argv) {
     if (argc == 2) return argv[1];
     return std::string(kDefaultModuleName);
 }
+
+std::string ModuleFilePlayed(std::string_view name) { return ModuleFileFor(name); }
 
 void PrepareMusic(int argc, const char* const* argv) {
     ModuleName = ModuleNameFor(argc, argv);

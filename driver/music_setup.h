@@ -13,6 +13,10 @@ extern std::string ModuleName;
 // Handed to StartMusic; its Status is written there and never read.
 extern PlayControl MusicControl;
 
+// The file the player reads for a module name: where it is found, or the name as given.
+// A host that writes files keeps them off it.
+std::string ModuleFilePlayed(std::string_view name);
+
 // Sets ModuleName from the command line, volume slides on, looping at the end, and
 // every channel at full level.
 void PrepareMusic(int argc, const char* const* argv);

@@ -16,7 +16,6 @@
 #include "host/end_signals.h"
 #include "host/output_file.h"
 #include "host/text_screen.h"
-#include "music/module_file.h"
 #include "pc/crt_clock.h"
 #include "pc/outside_names.h"
 #include "pc/sound_line.h"
@@ -179,7 +178,7 @@ bool ClaimFrameFiles(Session& session, const std::vector<FrameFile>& asked, std:
 bool Prepare(Session& session, std::string& error) {
     const CaptureOptions& options = session.options;
     const std::string module = options.module.value_or(std::string(kDefaultModuleName));
-    ClaimInput(session.files, ModuleFileFor(module), module);
+    ClaimInput(session.files, ModuleFilePlayed(module), module);
     if (!options.videoPath.empty() && !PrepareVideo(session.video, options.videoPath, error)) return false;
     if (!options.pngDirectory.empty() && !ClaimSeries(session.files, options.pngDirectory, error)) return false;
     if (!ClaimFrameFiles(session, options.screenshots, session.screenshots, error) ||
