@@ -31,8 +31,8 @@ static void FindNext(const char* name, void* function, size_t size) {
 
 SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int capture, const SDL_AudioSpec* desired,
                                       SDL_AudioSpec* obtained, int allowed) {
-    Note("audio freq %d format 0x%04x channels %d samples %d changes 0x%x\n", desired->freq,
-         (unsigned)desired->format, desired->channels, desired->samples, (unsigned)allowed);
+    Note("audio freq %d format 0x%04x channels %d samples %d changes 0x%x\n", desired->freq, (unsigned)desired->format,
+         desired->channels, desired->samples, (unsigned)allowed);
     SDL_AudioDeviceID (*next)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
     FindNext("SDL_OpenAudioDevice", &next, sizeof next);
     return next(device, capture, desired, obtained, allowed);
