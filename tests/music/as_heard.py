@@ -5,6 +5,13 @@ openmpt123 at the same rate (no interpolation, no volume ramps, as the intro's p
 mixes), brought to the device's output levels; and the loop's length, from the
 module's order list, speeds and tempos, against where the intro's sound repeats.
 
+And ProTracker's own rules, where trackers differ, on a small module written here: an
+arpeggio (another tracker orders its notes otherwise), a portamento up past the
+Amiga's highest note, where ProTracker holds the pitch (another lets it run on, or
+cuts the note), and vibratos after tone portamentos, whose pitch ProTracker takes from
+where the slide left it: the pitch heard, frame by frame, beside the independent
+player's.
+
 usage: as_heard.py KRETOX-CAPTURE MODULE
 
 Nothing here is taken from today's module: both players render the committed file when
@@ -23,6 +30,8 @@ import numpy
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "bench"))
 from music_measure import read_module, the_loop, timeline  # noqa: E402  (independent of libxmp)
 
+SET_SPEED, FIRST_TEMPO = 0xF, 0x20
+DEFAULT_TEMPO = 125
 SECONDS = 8                   # of music compared, from the module's first sample
 ENVELOPE_WINDOW_S = 0.02      # loudness envelope: RMS over 20 ms
 BANDS_PER_OCTAVE = 3
@@ -40,6 +49,17 @@ LOOP_SEARCH_S = 2.0           # either side of where the order list puts the rep
 LOOP_TOLERANCE_S = 0.002
 LOOP_LIKENESS_AT_LEAST = 0.95
 
+# The pitch heard in frames of 40 ms, 10 ms apart: within 1 % of the reference's in all
+# but a few of each part (where a frame straddles a change of note the two players may
+# pick either: an arpeggio changes note every tick). Other trackers' rules put 5 % of the
+# vibratos' frames off, and two thirds or more of the others'.
+PITCH_FRAME_S, PITCH_HOP_S = 0.04, 0.01
+PITCH_TOLERANCE = 0.01
+ROW_S = 6 * 2.5 / DEFAULT_TEMPO   # the default speed and tempo
+# (part, first row, row after it, share of its frames that may be off)
+QUIRK_PARTS = [("the arpeggio", 0, 12, 0.10), ("the slide past the highest note", 12, 24, 0.10),
+               ("the vibratos after tone portamentos", 24, 64, 0.02)]
+
 PIT_HZ = 1193182              # the speaker's pulse width counts in the timer's clock
 FULL_SCALE = 32768.0
 # The menu's devices and rates, and the README's levels for each.
@@ -50,8 +70,6 @@ DEVICES = [("F1", "PC speaker", 10000), ("F2", "PC speaker", 20000),
 
 PATTERN_BYTES, HEADER_BYTES, CELLS = 1024, 1084, 256
 ORDERS_AT = 952
-SET_SPEED, FIRST_TEMPO = 0xF, 0x20
-DEFAULT_TEMPO = 125
 
 
 def levels_of(device, rate):
@@ -97,6 +115,28 @@ def with_tempo_moved(module, path, bpm):
         data[at + 2] |= SET_SPEED
         data[free + 3] = DEFAULT_TEMPO + bpm
     open(path, "wb").write(data)
+    return path
+
+
+def quirks_module(path):
+    """One pattern, one channel, one looped sample (a sine of 32 bytes): C-2 with the
+    arpeggio 037 for 12 rows; C-3 slid up by 0x20 a tick for 12 rows, past period 113,
+    the highest note ProTracker plays; then four times a note, a vibrato 34, tone
+    portamentos to two notes with a vibrato after each."""
+    sine = bytes(int(round(100 * numpy.sin(2 * numpy.pi * i / 32))) & 0xFF for i in range(32))
+    words = len(sine) // 2
+    header = b"quirks".ljust(20, b"\0")
+    header += b"sine".ljust(22, b"\0") + bytes([words >> 8, words & 0xFF, 0, 64, 0, 0, words >> 8, words & 0xFF])
+    header += (bytes(22) + bytes([0, 0, 0, 0, 0, 0, 0, 1])) * 30
+    header += bytes([1, 127]) + bytes(128) + b"M.K."
+    slides = [(170, 1, 0xC, 0x30), (0, 0, 0x0, 0x00), (0, 0, 0x4, 0x34), (0, 0, 0x4, 0x34), (190, 0, 0x3, 0xFF),
+              (0, 0, 0x4, 0x34), (214, 0, 0x3, 0xFF), (0, 0, 0x0, 0x00), (0, 0, 0x4, 0x34), (0, 0, 0x4, 0x34)]
+    rows = ([(428, 1, 0x0, 0x37)] + [(0, 0, 0x0, 0x37)] * 11 + [(214, 1, 0x1, 0x20)] + [(0, 0, 0x1, 0x20)] * 11
+            + slides * 4)
+    pattern = bytearray(PATTERN_BYTES)
+    for row, (period, sample, effect, value) in enumerate(rows):
+        pattern[row * 16:row * 16 + 4] = bytes([period >> 8, period & 0xFF, (sample << 4) | effect, value])
+    open(path, "wb").write(header + bytes(pattern) + sine)
     return path
 
 
@@ -157,6 +197,18 @@ def bounds():
             f"at most {TOP_OCTAVE_DISTANCE_DB_AT_MOST} dB")
 
 
+def pitch_track(samples, rate):
+    """The strongest frequency of each frame, 0 where the frame is silent."""
+    width, hop = int(PITCH_FRAME_S * rate), int(PITCH_HOP_S * rate)
+    window, size = numpy.hanning(width), 8 * 1024
+    track = []
+    for at in range(0, len(samples) - width, hop):
+        frame = samples[at:at + width]
+        spectrum = numpy.abs(numpy.fft.rfft(frame * window, size))
+        track.append(numpy.argmax(spectrum) * rate / size if numpy.max(numpy.abs(frame)) > 0 else 0.0)
+    return numpy.array(track)
+
+
 def best_lag(probe, sound, first, last):
     """The offset in [first, last] where `sound` is most like `probe`, and how alike."""
     region = sound[first:last + len(probe)]
@@ -208,6 +260,7 @@ def main():
                         failures.append(f"{key}: the reference with {fault} passes too ({shown(off)}): "
                                         f"the bounds do not pin this module")
         failures += check_loop(program, module, work)
+        failures += check_quirks(program, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:
@@ -237,6 +290,28 @@ def check_loop(program, module, work):
         return [f"loop: the intro's sound repeats after {heard:.4f} s, the order list and speeds give "
                 f"{length:.4f} s"]
     return []
+
+
+def check_quirks(program, work):
+    module, rate = quirks_module(f"{work}/quirks.mod"), 20000
+    seconds = QUIRK_PARTS[-1][2] * ROW_S
+    mix, _ = capture(program, module, "F4", int(seconds) + 1, f"{work}/quirks.wav")
+    reference = openmpt(module, rate, int(seconds) + 1, f"{work}/quirks-openmpt.wav")
+    count = int(seconds * rate)
+    heard, expected = pitch_track(mix[:count], rate), pitch_track(reference[:count], rate)
+    off = numpy.abs(heard - expected) > PITCH_TOLERANCE * numpy.maximum(expected, 1.0)
+    failures = []
+    for part, first_row, end_row, most in QUIRK_PARTS:
+        frames = slice(int(first_row * ROW_S / PITCH_HOP_S), int(end_row * ROW_S / PITCH_HOP_S))
+        share = numpy.mean(off[frames])
+        print(f"quirks: {part}: {numpy.count_nonzero(off[frames])} of {len(off[frames])} frames off the "
+              f"reference's pitch by more than {PITCH_TOLERANCE:.0%}")
+        if share > most:
+            at = frames.start + int(numpy.argmax(off[frames]))
+            failures.append(f"quirks: {part}: heard at another pitch than the independent player's in "
+                            f"{share:.1%} of its frames; first at {at * PITCH_HOP_S:.2f} s: {heard[at]:.0f} Hz, "
+                            f"expected {expected[at]:.0f} Hz")
+    return failures
 
 
 if __name__ == "__main__":
