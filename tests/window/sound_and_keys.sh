@@ -3,7 +3,7 @@
 # card: what the window asks of SDL for its sound device and for fullscreen (noted by a
 # library loaded before SDL), the sound it gave the device against kretox-capture's WAV
 # for the same keys, and held keys: the X server's key repeat on, Backspace held at the
-# rate prompt and Alt+Enter held in the show.
+# rate prompt, Alt+Enter and Ctrl+F5 held in the show.
 # Usage: sound_and_keys.sh INTRO CAPTURE SDL-ASKS-LIBRARY
 program=$(realpath "$1")
 capture=$(realpath "$2")
@@ -86,15 +86,23 @@ if start_with_disk_sound; then
     same_sound "F10 at 16000 Hz" "$(awk "BEGIN{print $ended - $began}")" --sound F10 --rate 16000
 fi
 
-# ---- F4, the Sound Blaster at 20000 Hz, as the README's table has it
+# ---- F4, the Sound Blaster at 20000 Hz, as the README's table has it, with Ctrl+F5
+# held in the show: one picture saved
 if start_with_disk_sound; then
+    rm -f "$work"/kretox-*.png
     xdo key F4
     began=$(date +%s.%N)
-    sleep 2
+    sleep 0.5
+    xdo keydown ctrl+F5
+    sleep 1
+    xdo keyup ctrl+F5
+    sleep 0.5
     xdo key space
     ended=$(date +%s.%N)
     finish_program 0 "F4"
     asked_sound "F4" 20000
+    saved=$(cd "$work" && echo kretox-*.png)
+    [ "$saved" = kretox-001.png ] || fail "Ctrl+F5 held: saved '$saved', expected kretox-001.png alone"
     same_sound "F4" "$(awk "BEGIN{print $ended - $began}")" --sound F4
 fi
 
