@@ -58,7 +58,8 @@ same_sound() {   # WHAT SHOW-SECONDS CAPTURE-OPTIONS...
 program_dir=$(dirname "$program")
 
 # ---- F10, a rate typed over a held Backspace, the show with Alt+Enter held, then
-# tapped: one device at the typed rate, fullscreen on once while held, off at the tap.
+# tapped: one device at the typed rate, fullscreen on once while held, off at the tap,
+# and the show still running.
 if start_with_disk_sound; then
     xdo key F10
     sleep 0.3
@@ -70,10 +71,14 @@ if start_with_disk_sound; then
     xdo key Return
     began=$(date +%s.%N)
     sleep 1
+    # Alt let go first: Enter's repeats go on without it for a moment, and stay the window's.
     xdo keydown alt+Return
     sleep 1
-    xdo keyup alt+Return
+    xdo keyup alt
+    sleep 0.2
+    xdo keyup Return
     sleep 0.5
+    running "$program_pid" || fail "Alt+Enter held: the show ended when Alt was let go before Enter"
     xdo key alt+Return
     sleep 1
     xdo key space
@@ -86,21 +91,34 @@ if start_with_disk_sound; then
     same_sound "F10 at 16000 Hz" "$(awk "BEGIN{print $ended - $began}")" --sound F10 --rate 16000
 fi
 
-# ---- F4, the Sound Blaster at 20000 Hz, as the README's table has it, with Ctrl+F5
-# held in the show: one picture saved
+# ---- Enter held at the menu (which ignores it), Alt pressed while it repeats: no
+# fullscreen. Then F4, the Sound Blaster at 20000 Hz, as the README's table has it, with
+# Ctrl+F5 held in the show: one picture saved.
 if start_with_disk_sound; then
     rm -f "$work"/kretox-*.png
+    xdo keydown Return
+    sleep 0.4
+    xdo keydown alt
+    sleep 0.5
+    xdo keyup alt
+    xdo keyup Return
     xdo key F4
     began=$(date +%s.%N)
     sleep 0.5
     xdo keydown ctrl+F5
     sleep 1
-    xdo keyup ctrl+F5
+    xdo keyup ctrl
+    sleep 0.2
+    xdo keyup F5
     sleep 0.5
+    running "$program_pid" || fail "Ctrl+F5 held: the show ended when Ctrl was let go before F5"
     xdo key space
     ended=$(date +%s.%N)
     finish_program 0 "F4"
     asked_sound "F4" 20000
+    ! grep -q '^fullscreen' "$work/asks" ||
+        fail "Enter's repeats with Alt pressed meanwhile: the window asked SDL for" \
+             "'$(grep '^fullscreen' "$work/asks" | head -n 4 | tr '\n' ' ')'; expected no fullscreen"
     saved=$(cd "$work" && echo kretox-*.png)
     [ "$saved" = kretox-001.png ] || fail "Ctrl+F5 held: saved '$saved', expected kretox-001.png alone"
     same_sound "F4" "$(awk "BEGIN{print $ended - $began}")" --sound F4
