@@ -27,6 +27,7 @@ import wave
 
 import numpy
 
+sys.dont_write_bytecode = True   # nothing of the test in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "..", "bench"))
 from music_measure import read_module, the_loop, timeline  # noqa: E402  (independent of libxmp)
 
