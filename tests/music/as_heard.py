@@ -14,7 +14,7 @@ player's.
 
 usage: as_heard.py KRETOX-CAPTURE MODULE
 
-Nothing here is taken from today's module: both players render the committed file when
+No figure here is taken from the module: both players render the committed file when
 the test runs, and the bounds are shown to bite on it (the reference rendered with
 interpolation, and with its tempos one BPM up and down, must fall outside them).
 """
@@ -232,11 +232,11 @@ def main():
         for rate in sorted({r for _, _, r in DEVICES}):
             count[rate] = SECONDS * rate
             reference = openmpt(module, rate, SECONDS + 1, f"{work}/openmpt-{rate}.wav")[:count[rate]]
-            planted = {"linear interpolation": openmpt(module, rate, SECONDS + 1, f"{work}/linear.wav", taps=2),
+            altered = {"linear interpolation": openmpt(module, rate, SECONDS + 1, f"{work}/linear.wav", taps=2),
                        "cubic interpolation": openmpt(module, rate, SECONDS + 1, f"{work}/cubic.wav", taps=4)}
             for bpm in (+1, -1):
                 moved = with_tempo_moved(module, f"{work}/tempo{bpm:+d}.mod", bpm)
-                planted[f"tempo {bpm:+d} BPM"] = openmpt(moved, rate, SECONDS + 1, f"{work}/tempo.wav")
+                altered[f"tempo {bpm:+d} BPM"] = openmpt(moved, rate, SECONDS + 1, f"{work}/tempo.wav")
             for key, device, device_rate in DEVICES:
                 if device_rate != rate:
                     continue
@@ -253,7 +253,7 @@ def main():
                     failures.append(f"{key} ({device} at {rate} Hz), beside the independent player: "
                                     f"{shown(measures)}; the bounds: {bounds()}")
                 # The bounds bite: the reference changed as a fault would change the mix.
-                for fault, sound in planted.items():
+                for fault, sound in altered.items():
                     off = alike(heard_as(sound[:count[rate]], levels, mix), heard_as(reference, levels, mix), rate)
                     if key == DEVICES[0][0] or device_rate != DEVICES[0][2] and device == DEVICES[0][1]:
                         print(f"  the reference with {fault}: {shown(off)}")
