@@ -24,6 +24,7 @@
 #include "screen/glyphs.h"
 #include "tests/intro_runs.h"
 #include "tests/intro_texts.h"
+#include "tests/text_screens.h"
 
 namespace {
 
@@ -211,6 +212,24 @@ TEST(Show, SilentRunsShowTheSameFrames) {
     EXPECT_EQ(MusicControl.Status, kStatusFileError);
     EXPECT_EQ(MusicControl.EndMode, kEndModeLoop);
     EXPECT_EQ(MusicControl.SkipVolumeSlides, 0);
+}
+
+// The end screen, as the page keeps it and a capture's last frame shows it: text mode
+// 3, cleared, the credit line on the first row and the cursor at the start of the row
+// under it, where writing the line whole leaves it. With sound and without.
+TEST(Show, EndsOnTheCreditLineWithTheCursorUnderIt) {
+    for (const Key menuKey : {KeyF(3), kKeyEsc}) {
+        SCOPED_TRACE(menuKey.scan);
+        const Show show = RunIntro({{kMenuKeyFrame, menuKey}, {kMenuKeyFrame, KeyForChar(' ')}}, {}, {-1});
+        ASSERT_EQ(show.record.error, "");
+        ASSERT_FALSE(show.record.images.empty());
+        const FrameImage& last = show.record.images.back();
+        EXPECT_EQ(last.mode, 3);
+        const text_screens::TextScreen screen = text_screens::ScreenOf(last);
+        EXPECT_EQ(screen.rows, text_screens::Rows({intro_texts::kCredit}));
+        EXPECT_EQ(screen.cursorRow, 1);
+        EXPECT_EQ(screen.cursorColumn, 0);
+    }
 }
 
 // A key that waits before the loop does not shorten the fade-in: five fade-in frames,

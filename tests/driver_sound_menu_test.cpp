@@ -17,41 +17,13 @@
 #include "pc/interrupt_flag.h"
 #include "tests/intro_runs.h"
 #include "tests/intro_texts.h"
+#include "tests/text_screens.h"
 
 namespace {
 
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
-
-// The text screen as a viewer sees it: all 25 rows of 80 characters, trailing blanks
-// included, and where the cursor stands.
-struct TextScreen {
-    std::vector<std::string> rows;
-    int cursorRow = -1, cursorColumn = -1;
-};
-
-TextScreen ScreenOf(const FrameImage& image) {
-    TextScreen screen;
-    for (int row = 0; row < kTextRows; ++row) {
-        std::string characters;
-        for (int column = 0; column < kTextColumns; ++column) {
-            characters.push_back(char(image.memory[2 * (row * kTextColumns + column)]));
-        }
-        screen.rows.push_back(characters);
-    }
-    screen.cursorRow = image.cursorRow;
-    screen.cursorColumn = image.cursorColumn;
-    return screen;
-}
-
-// Lines as written, each row filled out with blanks to the full width.
-std::vector<std::string> Rows(std::vector<std::string_view> lines) {
-    std::vector<std::string> rows;
-    for (std::string_view line : lines)
-        rows.push_back(std::string(line) + std::string(kTextColumns - line.size(), ' '));
-    rows.resize(kTextRows, std::string(kTextColumns, ' '));
-    return rows;
-}
+using text_screens::Rows;
+using text_screens::ScreenOf;
+using text_screens::TextScreen;
 
 std::vector<std::string_view> MenuThen(std::vector<std::string_view> more) {
     std::vector<std::string_view> lines(std::begin(intro_texts::kMenu), std::end(intro_texts::kMenu));
@@ -257,7 +229,10 @@ TEST(SoundMenu, PlusSkipsTheIntro) {
     record.images = std::move(images);   // as the sampling sink kept them
     EXPECT_EQ(record.error, "");
     EXPECT_EQ(record.exitCode, 1);
-    EXPECT_EQ(LastScreen(record).rows, Rows({intro_texts::kCredit, intro_texts::kSkipped}));
+    const TextScreen screen = LastScreen(record);
+    EXPECT_EQ(screen.rows, Rows({intro_texts::kCredit, intro_texts::kSkipped}));
+    EXPECT_EQ(screen.cursorRow, 2);   // under the two lines
+    EXPECT_EQ(screen.cursorColumn, 0);
     EXPECT_TRUE(record.loads.empty());
     for (const FrameRecord& frame : record.frames) EXPECT_EQ(frame.mode, 3) << "frame " << frame.number;
     const PlayerCalls& calls = PlayerCallCounts();

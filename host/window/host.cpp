@@ -63,6 +63,9 @@ bool CloseAsked = false;      // a close or signal came during mode 13h
 Uint32 CloseAskedTicks = 0;   // when the first of them came
 bool HaltAsked = false;       // the PC was asked to halt the program
 Uint32 HaltAskedTicks = 0;
+// The key whose press the window kept (Alt+Enter's Enter, Ctrl+F5's F5) while it is held:
+// its repeats stay the window's even once Alt or Ctrl is let go first.
+SDL_Scancode KeptKey = SDL_SCANCODE_UNKNOWN;
 PresentPlan Plan;         // how the CRT's frames meet the display's refreshes
 RefreshCount Refreshes;   // where the presents wait for the retrace (Plan.refreshHz is a rate)
 
@@ -94,7 +97,9 @@ void AskToEnd() {
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& event) {
+    if (event.repeat && event.keysym.scancode == KeptKey) return;
     const KeyDown down = ReadKeyDown(event.keysym);
+    if (down.use == KeyUse::ToggleFullscreen || down.use == KeyUse::SavePicture) KeptKey = event.keysym.scancode;
     switch (down.use) {
     case KeyUse::Pc: KeyPress(down.key); break;   // held keys repeat, as a PC's do
     case KeyUse::ToggleFullscreen:
@@ -117,6 +122,9 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT: AskToEnd(); break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_KEYUP:
+        if (event.key.keysym.scancode == KeptKey) KeptKey = SDL_SCANCODE_UNKNOWN;
+        break;
     case SDL_TEXTINPUT:
         for (const Key& key : KeysForText(event.text.text)) KeyPress(key);
         break;
