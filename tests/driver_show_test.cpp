@@ -220,10 +220,10 @@ TEST(Show, SilentRunsShowTheSameFrames) {
 TEST(Show, EndsOnTheCreditLineWithTheCursorUnderIt) {
     for (const Key menuKey : {KeyF(3), kKeyEsc}) {
         SCOPED_TRACE(menuKey.scan);
-        const Show show = RunIntro({{kMenuKeyFrame, menuKey}, {kMenuKeyFrame, KeyForChar(' ')}}, {}, {-1});
+        const Show show = RunIntro({{kMenuKeyFrame, menuKey}, {kMenuKeyFrame, KeyForChar(' ')}}, {}, true);
         ASSERT_EQ(show.record.error, "");
-        ASSERT_FALSE(show.record.images.empty());
-        const FrameImage& last = show.record.images.back();
+        ASSERT_FALSE(show.images.empty());
+        const FrameImage& last = show.images.back();
         EXPECT_EQ(last.mode, 3);
         const text_screens::TextScreen screen = text_screens::ScreenOf(last);
         EXPECT_EQ(screen.rows, text_screens::Rows({intro_texts::kCredit}));

@@ -270,7 +270,7 @@ def main():
 
 
 def check_loop(program, module, work):
-    orders, patterns = read_module(module)
+    orders, patterns, _ = read_module(module)
     loop = the_loop(timeline(orders, patterns, 3600.0))
     start, length = loop[0][2], loop[-1][3] - loop[0][2]
     rate = 10000
