@@ -18,7 +18,8 @@ icon_sizes=(16 32 48 64 128 256)
 expected=(bin/kretox-intro bin/kretox-capture share/kretox-intro/kre.rsc
           share/man/man6/kretox-intro.6.gz share/man/man1/kretox-capture.1.gz
           share/applications/kretox-intro.desktop
-          share/bash-completion/completions/kretox-capture)
+          share/bash-completion/completions/kretox-capture
+          share/doc/kretox-intro/copyright share/doc/kretox-intro/changelog.gz)
 for size in "${icon_sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/kretox-intro.png")
 done
