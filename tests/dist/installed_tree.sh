@@ -57,6 +57,9 @@ for size in "${icon_sizes[@]}"; do
     file=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
     shape=$(identify -format '%m %wx%h' "$file" 2>&1)
     [ "$shape" = "PNG ${size}x${size}" ] || fail "icon $icon at $size: $shape"
+    # transparent at the corners, beyond the letter's outline; opaque at its middle
+    corners=$(convert "$file" -format "%[fx:p{0,0}.a] %[fx:p{w-1,h-1}.a] %[fx:p{w/2,h/2}.a]" info: 2>&1)
+    [ "$corners" = "0 0 1" ] || fail "icon $icon at $size: alpha at two corners and the middle is '$corners', not '0 0 1'"
 done
 
 # bash-completion finds the completion through the data directories, as it does for a
