@@ -300,7 +300,7 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
     run.frameSink = TakeFrame;
     run.eventSinks = &kEventSinks;
     run.sinkContext = &session;
-    session.progress = StartProgress(lastKey + kExpectedFramesAfterLastKey);
+    StartProgress(session.progress, lastKey + kExpectedFramesAfterLastKey);
     return run;
 }
 
@@ -368,7 +368,7 @@ bool WriteChunkList(Session& session, std::string& path, std::string& error) {
 // is the video as it is.
 bool FinishVideo(Session& session, std::string& error) {
     if (session.video == nullptr) return true;
-    if (!FinishVideoChunks(session.chunks, error)) return false;
+    if (!FinishVideoChunks(session.chunks, session.progress, error)) return false;
     const Output& video = *session.video;
     std::string finished = session.chunks.paths.front();
     const bool withSound = session.videoSoundStream.headerWritten;
@@ -383,6 +383,7 @@ bool FinishVideo(Session& session, std::string& error) {
         if (video.temporary.empty() && !ClaimScratch(session.files, video, "video", finished, error)) return false;
         if (!video.temporary.empty()) finished = video.temporary;
         const std::string sound = withSound ? session.videoSoundPath : "";
+        ProgressStage(session.progress, withSound ? "joining the chunks and sound" : "joining the chunks");
         if (!JoinVideo(*session.videoFormat, pictures, listed, sound, finished, error)) return false;
     } else if (!video.temporary.empty() && std::rename(finished.c_str(), video.temporary.c_str()) != 0) {
         error = CannotWrite(video.given, std::strerror(errno));
@@ -446,12 +447,12 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
 
     HeadlessRun run = RunFor(options, session);
     RunRecord record = RunHeadless(run, program);
-    EndProgress(session.progress);
     if (!WriteOutputs(session, record, error)) {
         const int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
     if (session.videoSound.descriptor >= 0) close(session.videoSound.descriptor);
+    CompleteProgress(session.progress);
     PrintTextScreen(record.textLines);
     return record.exitCode;
 }

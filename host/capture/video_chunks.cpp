@@ -141,9 +141,11 @@ bool AddVideoFrame(VideoChunks& chunks, const FrameImage& frame, std::string& er
     return true;
 }
 
-bool FinishVideoChunks(VideoChunks& chunks, std::string& error) {
+bool FinishVideoChunks(VideoChunks& chunks, Progress& progress, std::string& error) {
     bool finished = true;
     while (!chunks.running.empty()) {
+        const size_t left = chunks.running.size();
+        ProgressStage(progress, "encoding, " + std::to_string(left) + (left == 1 ? " chunk" : " chunks") + " left");
         std::string failure;
         if (!EndOldest(chunks, failure) && finished) {
             error = failure;

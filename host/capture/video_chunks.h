@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 #include "host/capture/options.h"
+#include "host/capture/progress.h"
 #include "host/capture/video.h"
 #include "host/frame_image.h"
 
@@ -63,8 +64,9 @@ bool ChunkIsFull(const VideoChunks& chunks);
 bool StartVideoChunk(VideoChunks& chunks, const std::string& path, std::string& error);
 // Queues the frame for the chunk being filled. False once a chunk has failed.
 bool AddVideoFrame(VideoChunks& chunks, const FrameImage& frame, std::string& error);
-// Ends every chunk and waits for their ffmpeg; false with the first failure.
-bool FinishVideoChunks(VideoChunks& chunks, std::string& error);
+// Ends every chunk and waits for their ffmpeg, telling the progress line how many are
+// left; false with the first failure.
+bool FinishVideoChunks(VideoChunks& chunks, Progress& progress, std::string& error);
 // Stops every chunk's ffmpeg, forgetting what they said.
 void AbandonVideoChunks(VideoChunks& chunks);
 
