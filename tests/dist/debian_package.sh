@@ -4,10 +4,11 @@
 # the same files as `cmake --install` to /usr, stripped programs of its version that run,
 # the licence of LICENSE in its copyright file, its changelog; and lintian, where it is
 # installed, finds no error and no warning in it.
-# Usage: debian_package.sh BUILD VERSION SOURCE
+# Usage: debian_package.sh BUILD VERSION SOURCE BUILD-TYPE
 build=$(realpath "$1")
 version=$2
 source_dir=$(realpath "$3")
+build_type=$4
 source "$(dirname "$0")/../checks.sh"
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1; then
@@ -91,10 +92,13 @@ code=$?
 [ "$(tail -n 1 elsewhere/t.txt 2>/dev/null)" = "exit 0" ] || fail "the packaged kretox-capture's trace does not end in 'exit 0'"
 
 # lintian, as a distribution's reviewer runs it: any error (E:), warning (W:) or note
-# (I:, where a missing hardening flag or a needless section shows) fails;
-# its whole report is shown.
+# (I:, where a missing hardening flag or a needless section shows) fails; its whole
+# report is shown. A Debug build goes without fortified functions (they need the
+# optimiser), so there the notes are only shown.
+levels=error,warning,info
+[ "$build_type" = Debug ] && levels=error,warning
 if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning,info --display-info --pedantic "$package" >lintian.txt 2>lintian.err
+    lintian --fail-on "$levels" --display-info --pedantic "$package" >lintian.txt 2>lintian.err
     code=$?
     cat lintian.txt
     [ $code -eq 2 ] && fail "lintian reports errors, warnings or notes (above)"
