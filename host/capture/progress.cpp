@@ -42,8 +42,8 @@ size_t Columns() {
     return size.ws_col;
 }
 
-// Called with the mutex held, or while no ticker runs. The line is cut short of the
-// terminal's last column: a line that wrapped would not be drawn over by the next.
+// Called with the mutex held. The line is cut short of the terminal's last column: a
+// line that wrapped would not be drawn over by the next.
 void Draw(Progress& progress, std::string line) {
     line.resize(std::min(line.size(), Columns() - 1));
     if (line == progress.drawn) return;
@@ -52,10 +52,17 @@ void Draw(Progress& progress, std::string line) {
     std::fflush(stderr);
 }
 
+// The line as it is now, the frames' seconds whole so it changes once a second.
+std::string LineNow(const Progress& progress) {
+    const double elapsed = Elapsed(progress);
+    return ProgressLine(progress.frame, progress.expected, progress.stage.empty() ? std::floor(elapsed) : elapsed,
+                        progress.stage, false);
+}
+
 void Tick(Progress& progress) {
     std::unique_lock lock(progress.mutex);
-    while (!progress.stage.empty()) {
-        Draw(progress, ProgressLine(progress.frame, progress.expected, Elapsed(progress), progress.stage, false));
+    while (!progress.ending) {
+        Draw(progress, LineNow(progress));
         progress.changed.wait_for(lock, kTick);
     }
 }
@@ -63,7 +70,7 @@ void Tick(Progress& progress) {
 void StopTicker(Progress& progress) {
     {
         std::lock_guard lock(progress.mutex);
-        progress.stage.clear();
+        progress.ending = true;
     }
     progress.changed.notify_all();
     if (progress.ticker.joinable()) progress.ticker.join();
@@ -97,32 +104,30 @@ void StartProgress(Progress& progress, int64_t expectedFrames) {
     progress.shown = isatty(STDERR_FILENO) == 1;
     progress.expected = std::max<int64_t>(expectedFrames, 1);
     progress.start = std::chrono::steady_clock::now();
+    if (progress.shown) progress.ticker = std::thread(Tick, std::ref(progress));
 }
 
 void AdvanceProgress(Progress& progress, int64_t frame) {
     progress.frame = frame;
     if (!progress.shown) return;
-    const int64_t second = int64_t(Elapsed(progress));
     const int64_t percent = frame * 100 / progress.expected;
-    if (second == progress.drawnSecond && percent == progress.drawnPercent) return;
-    progress.drawnSecond = second;
+    if (percent == progress.drawnPercent) return;
     progress.drawnPercent = percent;
-    Draw(progress, ProgressLine(frame, progress.expected, double(second), "", false));
+    std::lock_guard lock(progress.mutex);
+    Draw(progress, LineNow(progress));
 }
 
 void ProgressStage(Progress& progress, const std::string& stage) {
     if (!progress.shown || stage.empty()) return;
-    {
-        std::lock_guard lock(progress.mutex);
-        progress.stage = stage;
-    }
-    progress.changed.notify_all();
-    if (!progress.ticker.joinable()) progress.ticker = std::thread(Tick, std::ref(progress));
+    std::lock_guard lock(progress.mutex);
+    progress.stage = stage;
+    Draw(progress, LineNow(progress));
 }
 
 void CompleteProgress(Progress& progress) {
     StopTicker(progress);
     if (!progress.shown) return;
+    std::lock_guard lock(progress.mutex);
     Draw(progress, ProgressLine(progress.frame, progress.expected, Elapsed(progress), "", true));
     std::fputc('\n', stderr);
     progress.drawn.clear();
@@ -130,6 +135,7 @@ void CompleteProgress(Progress& progress) {
 
 void EndProgress(Progress& progress) {
     StopTicker(progress);
+    std::lock_guard lock(progress.mutex);
     if (progress.shown && !progress.drawn.empty()) std::fputs("\r\033[K", stderr);
     progress.drawn.clear();
 }
