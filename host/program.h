@@ -10,7 +10,7 @@
 // (files made new and written whole), typed_text.h (typed characters and function
 // keys as PC keys), text_screen.h (the text screen left in the terminal),
 // end_signals.h (Ctrl+C and kill), cp437.h (the PC's characters), path_names.h (a
-// path's folder and name).
+// path's folder and name), version.h (what --version prints).
 #pragma once
 
 using ProgramEntry = int (*)(int argc, const char* const* argv);

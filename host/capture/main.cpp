@@ -7,6 +7,7 @@
 #include "host/capture/options.h"
 #include "host/capture/run.h"
 #include "host/end_signals.h"
+#include "host/version.h"
 #include "pc/outside_names.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("kretox-capture %s\n", KX_VERSION);
+        PrintVersion("kretox-capture", KX_VERSION);
         return 0;
     }
     WatchEndSignals({SIGINT, SIGTERM, SIGHUP});

@@ -203,7 +203,7 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
     for (const ScriptedKey& key : options.keys) lastKey = std::max(lastKey, key.frame);
     run.frameLimit = std::max(run.frameLimit, lastKey + kFramesAfterLastKey);
     run.sinks = RunSinks{TakeFrameRecord, TakeFrame, TakeLoad, TakeSound, &session};
-    session.progress = StartProgress(lastKey + kExpectedFramesAfterLastKey);
+    StartProgress(session.progress, lastKey + kExpectedFramesAfterLastKey);
     return run;
 }
 
@@ -242,7 +242,7 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         return false;
     }
     if (session.wav.stream.output != nullptr && !WavFinishAsIs(session.wav, kSilentWavRate, error)) return false;
-    return FinishVideo(session.video, session.lastFrame, session.soundRate, session.files, error) &&
+    return FinishVideo(session.video, session.lastFrame, session.soundRate, session.files, session.progress, error) &&
            CommitFiles(session.files, error);
 }
 
@@ -291,13 +291,13 @@ int RunCapture(const CaptureOptions& options, ProgramEntry program) {
 
     HeadlessRun run = RunFor(options, session);
     RunRecord record = RunHeadless(run, program);
-    EndProgress(session.progress);
     const bool textToStandardOutput = !WritesStandardOutput(session.files);   // the commit forgets the outputs
     const size_t otherFrames = FramesOfOtherRuns(session.files.series);
     if (!WriteOutputs(session, record, error)) {
         const int exitCode = session.failure.empty() ? kExitRunFailed : session.exitOnFailure;
         return Abandon(session, error, exitCode);
     }
+    CompleteProgress(session.progress);
     if (otherFrames > 0) {
         std::fprintf(stderr, "%s: '%s' also holds %zu frame-NNNNNN.png of another run, not of this one\n",
                      kCaptureName, PrintableName(options.pngDirectory).c_str(), otherFrames);

@@ -148,9 +148,11 @@ bool AddVideoFrame(VideoChunks& chunks, const FrameImage& frame, std::string& er
     return true;
 }
 
-bool FinishVideoChunks(VideoChunks& chunks, std::string& error) {
+bool FinishVideoChunks(VideoChunks& chunks, Progress& progress, std::string& error) {
     bool finished = true;
     while (!chunks.running.empty()) {
+        const size_t left = chunks.running.size();
+        ProgressStage(progress, "encoding, " + std::to_string(left) + (left == 1 ? " chunk" : " chunks") + " left");
         std::string failure;
         if (!EndOldest(chunks, failure) && finished) {
             error = failure;
@@ -252,7 +254,8 @@ bool WriteChunkList(VideoWriter& video, PendingFiles& files, std::string& path, 
 // ffmpeg writes the finished video to the output's temporary file, or to a working
 // file whose bytes then go to an output written in place. A single chunk without sound
 // is the video as it is.
-bool JoinInto(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, std::string& error) {
+bool JoinInto(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, Progress& progress,
+              std::string& error) {
     const Output& output = *video.output;
     std::string finished = video.chunks.paths.front();
     const bool withSound = video.soundStream.headerWritten;
@@ -267,6 +270,7 @@ bool JoinInto(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, Pending
         if (output.temporary.empty() && !ClaimScratch(files, output, "video", finished, error)) return false;
         if (!output.temporary.empty()) finished = output.temporary;
         const std::string sound = withSound ? video.soundPath : "";
+        ProgressStage(progress, withSound ? "joining the chunks and sound" : "joining the chunks");
         if (!JoinVideo(*video.format, pictures, listed, sound, finished, error)) return false;
     } else if (!output.temporary.empty() && std::rename(finished.c_str(), output.temporary.c_str()) != 0) {
         error = CannotWrite(output.given, std::strerror(errno));
@@ -316,9 +320,13 @@ bool AddVideoSound(VideoWriter& video, uint32_t rate, const int16_t* samples, si
     return WavAddSamples(sound, rate, samples, count, error);
 }
 
-bool FinishVideo(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, std::string& error) {
+bool FinishVideo(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, Progress& progress,
+                 std::string& error) {
     if (video.output == nullptr) return true;
-    if (!FinishVideoChunks(video.chunks, error) || !JoinInto(video, lastFrame, soundRate, files, error)) return false;
+    if (!FinishVideoChunks(video.chunks, progress, error) ||
+        !JoinInto(video, lastFrame, soundRate, files, progress, error)) {
+        return false;
+    }
     CloseVideoSound(video);
     return true;
 }

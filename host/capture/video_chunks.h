@@ -23,6 +23,7 @@
 #include "host/capture/ffmpeg.h"
 #include "host/capture/files.h"
 #include "host/capture/options.h"
+#include "host/capture/progress.h"
 #include "host/capture/wav.h"
 #include "host/frame_image.h"
 
@@ -65,8 +66,9 @@ bool ChunkIsFull(const VideoChunks& chunks);
 bool StartVideoChunk(VideoChunks& chunks, const std::string& path, std::string& error);
 // Queues the frame for the chunk being filled. False once a chunk has failed.
 bool AddVideoFrame(VideoChunks& chunks, const FrameImage& frame, std::string& error);
-// Ends every chunk and waits for their ffmpeg; false with the first failure.
-bool FinishVideoChunks(VideoChunks& chunks, std::string& error);
+// Ends every chunk and waits for their ffmpeg, telling the progress line how many are
+// left; false with the first failure.
+bool FinishVideoChunks(VideoChunks& chunks, Progress& progress, std::string& error);
 // Stops every chunk's ffmpeg, forgetting what they said.
 void AbandonVideoChunks(VideoChunks& chunks);
 
@@ -94,6 +96,8 @@ bool StartVideo(VideoWriter& video, const Output* output, Aspect aspect, Pending
 bool AddVideoPicture(VideoWriter& video, const FrameImage& image, PendingFiles& files, std::string& error);
 // The video's sound starts with the silence from frame 0 until the line opened.
 bool AddVideoSound(VideoWriter& video, uint32_t rate, const int16_t* samples, size_t count, std::string& error);
-// `lastFrame`: the run's last; `soundRate`: the line's last, 0 when it made no sound.
-bool FinishVideo(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, std::string& error);
+// `lastFrame`: the run's last; `soundRate`: the line's last, 0 when it made no sound;
+// `progress` is told the stages after the frames.
+bool FinishVideo(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, PendingFiles& files, Progress& progress,
+                 std::string& error);
 void AbandonVideo(VideoWriter& video);

@@ -10,6 +10,7 @@
 #include "host/window/scaler.h"
 #include "host/window/timeline.h"
 #include "host/window/untold_rate.h"
+#include "host/window/window_icon.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
 
@@ -122,8 +123,10 @@ bool GpuCanBeThere() {
 
 SDL_Window* MakeWindow(const char* title, Uint32 flags) {
     const int scale = WindowScale();
-    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kUnitWidth * scale,
-                            kUnitHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | flags);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kUnitWidth * scale,
+                                          kUnitHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | flags);
+    if (window) SetWindowIcon(window, kWindowIcon, kWindowIconSize);
+    return window;
 }
 
 // A GL window with a renderer whose GL runs on a GPU. When that fails, the window

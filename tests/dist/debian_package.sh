@@ -1,9 +1,14 @@
 #!/bin/bash
 # The Debian package as `cpack -G DEB` makes it from the build, read with dpkg-deb and
 # never installed: its name, its control fields with the runtime libraries' packages,
-# the same files as `cmake --install` to /usr, stripped programs of its version that run.
+# the same files as `cmake --install` to /usr, stripped programs of its version that run,
+# the licence of LICENSE in its copyright file, its changelog; and lintian, where it is
+# installed, finds no error and no warning in it.
+# Usage: debian_package.sh BUILD VERSION SOURCE BUILD-TYPE
 build=$(realpath "$1")
 version=$2
+source_dir=$(realpath "$3")
+build_type=$4
 source "$(dirname "$0")/../checks.sh"
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1; then
@@ -57,16 +62,49 @@ for program in kretox-intro kretox-capture; do
     description=$(file -b "root/usr/bin/$program")
     [[ $description == *ELF*", stripped"* ]] || fail "usr/bin/$program is not a stripped program: $description"
 done
-# Both say the package's version, with no display needed.
+# Both say the package's version and their licence, with no display needed.
 for program in kretox-intro kretox-capture; do
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY "root/usr/bin/$program" --version 2>&1)
-    [ "$said" = "$program $version" ] || fail "$program --version said '$said', the package is $version"
+    [ "$(sed -n 1p <<<"$said")" = "$program $version" ] || fail "$program --version said '$said', the package is $version"
+    [ "$(sed -n 2p <<<"$said")" = "Copyright (C) the kretox-intro authors" ] || fail "$program --version: no copyright line: $said"
+    [[ $said == *"License: MIT"*"Dmitry Bolkhovityanov"* ]] || fail "$program --version names no licence: $said"
 done
+
+# The copyright file holds both licences of LICENSE, word for word, and the changelog
+# is Debian's, of this version.
+doc=root/usr/share/doc/kretox-intro
+copyright=$doc/copyright
+[ -f "$copyright" ] || fail "no usr/share/doc/kretox-intro/copyright"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+    fail "the copyright file is not machine-readable"
+licence=$source_dir/LICENSE
+while IFS= read -r line; do
+    [ -z "$line" ] || grep -qxF " $line" "$copyright" || fail "the copyright file lacks LICENSE's line '$line'"
+done < <(sed -n '/^Permission is hereby granted/,/^SOFTWARE\.$/p' "$licence"; sed -n 's/^  //; /^Copyright ©/,$p' "$licence")
+zcat "$doc/changelog.gz" >changelog 2>/dev/null || fail "no usr/share/doc/kretox-intro/changelog.gz"
+said=$(dpkg-parsechangelog -l changelog -S Version 2>&1)
+[ "$said" = "$version" ] || fail "the changelog's last version is '$said', the package is $version"
 mkdir elsewhere
 (cd elsewhere && ../root/usr/bin/kretox-capture --seconds 1 --trace t.txt >out.txt 2>err.txt)
 code=$?
 [ $code -eq 0 ] || fail "the packaged kretox-capture exit $code: $(cat elsewhere/err.txt)"
 [ -s elsewhere/err.txt ] && fail "the packaged kretox-capture complained: $(cat elsewhere/err.txt)"
 [ "$(tail -n 1 elsewhere/t.txt 2>/dev/null)" = "exit 0" ] || fail "the packaged kretox-capture's trace does not end in 'exit 0'"
+
+# lintian, as a distribution's reviewer runs it: any error (E:), warning (W:) or note
+# (I:, where a missing hardening flag or a needless section shows) fails; its whole
+# report is shown. A Debug build goes without fortified functions (they need the
+# optimiser), so there the notes are only shown.
+levels=error,warning,info
+[ "$build_type" = Debug ] && levels=error,warning
+if command -v lintian >/dev/null; then
+    lintian --fail-on "$levels" --display-info --pedantic "$package" >lintian.txt 2>lintian.err
+    code=$?
+    cat lintian.txt
+    [ $code -eq 2 ] && fail "lintian reports errors, warnings or notes (above)"
+    [ $code -eq 0 ] || [ $code -eq 2 ] || fail "lintian failed (exit $code): $(grep -v 'root privileges' lintian.err)"
+else
+    echo "lintian is not installed: the package was not checked by it (tools/install-deps installs it)"
+fi
 
 finish "package $(basename "$package") checked"

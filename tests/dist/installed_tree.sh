@@ -18,7 +18,8 @@ icon_sizes=(16 32 48 64 128 256)
 expected=(bin/kretox-intro bin/kretox-capture share/kretox-intro/kre.rsc
           share/man/man6/kretox-intro.6.gz share/man/man1/kretox-capture.1.gz
           share/applications/kretox-intro.desktop
-          share/bash-completion/completions/kretox-capture)
+          share/bash-completion/completions/kretox-capture share/bash-completion/completions/kretox-intro
+          share/doc/kretox-intro/copyright share/doc/kretox-intro/changelog.gz)
 for size in "${icon_sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/kretox-intro.png")
 done
@@ -56,14 +57,19 @@ for size in "${icon_sizes[@]}"; do
     file=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
     shape=$(identify -format '%m %wx%h' "$file" 2>&1)
     [ "$shape" = "PNG ${size}x${size}" ] || fail "icon $icon at $size: $shape"
+    # transparent at the corners, beyond the letter's outline; opaque at its middle
+    corners=$(convert "$file" -format "%[fx:p{0,0}.a] %[fx:p{w-1,h-1}.a] %[fx:p{w/2,h/2}.a]" info: 2>&1)
+    [ "$corners" = "0 0 1" ] || fail "icon $icon at $size: alpha at two corners and the middle is '$corners', not '0 0 1'"
 done
 
 # bash-completion finds the completion through the data directories, as it does for a
 # prefix on XDG_DATA_DIRS (/usr/local and /usr are there by default).
-loaded=$(XDG_DATA_DIRS="$prefix/share" bash -c '
-    source /usr/share/bash-completion/bash_completion || exit 1
-    __load_completion kretox-capture && complete -p kretox-capture' 2>&1)
-[[ $loaded == *"-F _kretox_capture kretox-capture"* ]] || fail "bash-completion does not load it: $loaded"
+for program in kretox-intro kretox-capture; do
+    loaded=$(XDG_DATA_DIRS="$prefix/share" bash -c '
+        source /usr/share/bash-completion/bash_completion || exit 1
+        __load_completion "$1" && complete -p "$1"' bash "$program" 2>&1)
+    [[ $loaded == *"-F _${program//-/_} $program"* ]] || fail "bash-completion does not load $program's: $loaded"
+done
 
 # From the moved prefix, run from elsewhere, the recorder plays the installed module.
 mkdir elsewhere

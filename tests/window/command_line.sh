@@ -15,7 +15,8 @@ run() {   # ARGS...: the program without a display; sets code, out, err
 
 run --version
 [ $code -eq 0 ] || fail "--version: exit $code"
-[ "$out" = "kretox-intro $version" ] || fail "--version printed '$out'"
+[ "$(head -n 1 "$work/out")" = "kretox-intro $version" ] || fail "--version printed '$out'"
+[[ $out == *"Copyright (C) the kretox-intro authors"*"License: MIT"* ]] || fail "--version names no copyright or licence: $out"
 [ -z "$err" ] || fail "--version wrote to standard error: $err"
 
 run --help

@@ -1,10 +1,12 @@
 #!/bin/bash
 # The intro itself end to end, in its real window under a virtual X server of its own:
 # the sound menu, the show, and the four ways out (a key in the show, the window closed
-# in the show or at the menu, '+' at the menu), with their exit codes and output.
-# Usage: intro_end_to_end.sh INTRO CLOSER
+# in the show or at the menu, '+' at the menu), with their exit codes and output; and
+# the window's icon, the desktop's 64 px one.
+# Usage: intro_end_to_end.sh INTRO CLOSER ICON.png
 program=$(realpath "$1")
 closer=$(realpath "$2")
+icon_png=$(realpath "$3")
 title="KRETOX Intro"
 source "$(dirname "$0")/x_session.sh"
 
@@ -60,12 +62,36 @@ grid_lines_are() {   # NAME sharp|nearest
     }' || fail "$name: the sky's grid lines weigh $weights rows, not as $scaling scaling gives ${ah}/200"
 }
 
+# The window manager's _NET_WM_ICON of the window: width, height, then each pixel as
+# alpha, red, green, blue in one number; the same pixels as the desktop's icon.
+icon_is_the_desktops() {
+    bounded xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON >"$work/icon.xprop"
+    bounded convert "$icon_png" -depth 8 "rgba:$work/icon.rgba"
+    local said
+    said=$(python3 -c '
+import re, sys
+numbers = [int(n) for n in re.findall(r"\d+", open(sys.argv[1]).read().partition("=")[2])]
+rgba = open(sys.argv[2], "rb").read()
+side = int(sys.argv[3])
+if numbers[:2] != [side, side]:
+    print(f"_NET_WM_ICON is {numbers[:2]}, not {side}x{side}: {open(sys.argv[1]).read()[:80]}")
+    sys.exit()
+want = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2] for i in range(0, len(rgba), 4)]
+got = numbers[2:]
+if got != want:
+    wrong = sum(1 for a, b in zip(got, want) if a != b) + abs(len(got) - len(want))
+    print(f"{wrong} of its {len(want)} pixels differ from the desktop icon")
+' "$work/icon.xprop" "$work/icon.rgba" "$(bounded identify -format %w "$icon_png")")
+    [ -z "$said" ] || fail "window icon: $said"
+}
+
 # ---- F1 (speaker), the show, a key ends it: the credit line, exit code 0. The sound
 # goes to ALSA with no configuration to read, as on a machine without a sound card:
 # the library's own complaints are kept quiet, and one line says the show runs silent.
 if SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no-such-alsa.conf" start_program; then
     eval "$(xdo getwindowgeometry --shell "$window")"
     [ "$WIDTH x $HEIGHT" = "1280 x 960" ] || fail "window opened at $WIDTH x $HEIGHT, expected 1280 x 960"
+    icon_is_the_desktops
     expect_screen intro-menu shares_check "${menu_shares[@]}"
     xdo key F1
     sleep 3

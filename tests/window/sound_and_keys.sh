@@ -52,7 +52,7 @@ same_sound() {   # WHAT SHOW-SECONDS CAPTURE-OPTIONS...
         fail "$what: kretox-capture $* failed"
         return
     fi
-    bounded /usr/bin/python3 "$here/same_sound.py" "$work/disk.raw" "$work/recorded.wav" "$seconds" >&2 ||
+    bounded /usr/bin/python3 -B "$here/same_sound.py" "$work/disk.raw" "$work/recorded.wav" "$seconds" >&2 ||
         fail "$what: the window's sound differs from the recording's"
 }
 program_dir=$(dirname "$program")
