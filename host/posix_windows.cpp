@@ -57,9 +57,8 @@ ssize_t readlink(const char*, char*, size_t) {
     return -1;
 }
 
-int link(const char* existing, const char* added) {
-    if (CreateHardLinkA(added, existing, nullptr)) return 0;
-    errno = GetLastError() == ERROR_ALREADY_EXISTS ? EEXIST : EPERM;
+int link(const char*, const char*) {
+    errno = EPERM;
     return -1;
 }
 

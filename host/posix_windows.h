@@ -28,10 +28,15 @@
 #define F_DUPFD_CLOEXEC 1030
 
 // A file's identity as POSIX gives it: the volume's serial number and the file's index
-// on it (MinGW's own stat gives every file the index 0). Links are not followed apart.
+// on it (MinGW's own stat gives every file the index 0, in 16 bits). Links are not
+// followed apart.
+using kx_dev_t = uint64_t;
+using kx_ino_t = uint64_t;
+#define dev_t kx_dev_t
+#define ino_t kx_ino_t
 struct kx_stat {
-    uint64_t st_dev = 0;
-    uint64_t st_ino = 0;
+    dev_t st_dev = 0;
+    ino_t st_ino = 0;
     unsigned st_mode = 0;
     int64_t st_size = 0;
 };
@@ -45,6 +50,8 @@ int kx_fstat(int descriptor, struct kx_stat* status);
 int mkdir(const char* path, mode_t mode);
 int fchmod(int descriptor, mode_t mode);   // no such bits on Windows: does nothing
 ssize_t readlink(const char* path, char* out, size_t size);   // no links followed: EINVAL
+// Always refused: the replaced file is then renamed aside, as where links cannot be
+// made, since Windows' rename will not replace a name that is still there.
 int link(const char* existing, const char* added);
 char* realpath(const char* path, char* out);
 char* mkdtemp(char* pattern);

@@ -1,0 +1,77 @@
+#!/bin/bash
+# kretox-capture.exe under Wine: the same run gives the same bytes as the Linux build
+# (trace, sound and pictures), into folders and files with non-ASCII names; files are
+# replaced, told apart and refused as on Linux; and --video without an ffmpeg.exe says so.
+# Usage: capture_under_wine.sh WINDOWS_FOLDER LINUX_CAPTURE
+set -uo pipefail
+folder=$(realpath "$1")
+linux=$(realpath "$2")
+exe=$folder/kretox-capture.exe
+work=$(mktemp -d)
+source "$(dirname "$0")/wine_session.sh"
+trap 'end_wine; rm -rf "$work"' EXIT
+unset DISPLAY
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+cd "$work" || exit 1
+wine_ready "$work/wineboot.log" || { cat "$work/wineboot.log" >&2; echo "FAIL: cannot make a Wine prefix" >&2; exit 1; }
+
+windows() {   # ARGS...: kretox-capture.exe, its output in out/err, its exit code in code
+    timeout -k 5 120 wine "$exe" "$@" >"$work/out" 2>"$work/err"
+    code=$?
+}
+credit="Intro by: Jalvin Morrek of Kretox * Version 1.3"
+
+# ---- the same run on both systems, the Windows one into 'dé¡' (written as its UTF-8
+# bytes: $'\u..' would need a UTF-8 locale)
+named=$'d\xc3\xa9\xc2\xa1'
+mkdir "$named" linux
+run=(--keys F4@0,SPACE@1700)
+"$linux" "${run[@]}" --trace linux/trace --wav linux/sound.wav >linux/out 2>linux/err ||
+    fail "the Linux capture failed: $(cat linux/err)"
+windows "${run[@]}" --trace "$named/trace" --wav "$named/sound ${named}.wav"
+[ "$code" = 0 ] || fail "the run: exit code $code; standard error: $(head -c 600 err)"
+[ "$(cat out)" = "$credit" ] || fail "the run: standard output '$(cat out)', expected the credit line"
+for pair in "trace:trace" "sound.wav:sound ${named}.wav"; do
+    a=linux/${pair%%:*} b=$named/${pair#*:}
+    if cmp -s "$a" "$b"; then
+        echo "same bytes: $(sha256sum "$a" | cut -c1-16)... $(stat -c %s "$a") bytes (${pair%%:*})"
+    else
+        fail "${pair%%:*} differs from the Linux build's: $(sha256sum "$a" "$b" 2>&1 | tr '\n' ' ')"
+    fi
+done
+
+# ---- pictures: the PNG series of a short run, file by file
+run=(--keys F4@0,SPACE@300)
+"$linux" "${run[@]}" --png linux/frames >/dev/null 2>linux/err || fail "the Linux series failed: $(cat linux/err)"
+windows "${run[@]}" --png "$named/frames"
+[ "$code" = 0 ] || fail "the series: exit code $code; standard error: $(head -c 600 err)"
+diff -r -q linux/frames "$named/frames" >diff.txt || fail "the PNG series differs: $(head -n 5 diff.txt)"
+[ "$(ls linux/frames | wc -l)" -gt 300 ] || fail "the Linux series has only $(ls linux/frames | wc -l) frames"
+
+# ---- outputs that exist are replaced; two that exist are two files; one file twice is refused
+echo old >"$named/trace"
+echo old >other
+windows "${run[@]}" --trace "$named/trace" --wav other
+[ "$code" = 0 ] || fail "replacing two files: exit code $code; standard error: $(head -c 600 err)"
+head -n 1 "$named/trace" | grep -q '^kretox-trace ' || fail "the trace was not replaced: $(head -c 80 "$named/trace")"
+[ "$(head -c 4 other)" = RIFF ] || fail "the WAV was not replaced"
+ls -A "$named" | grep -q partial && fail "temporary files left: $(ls -A "$named")"
+windows "${run[@]}" --trace "$named/trace" --wav "$named/./trace"
+[ "$code" = 2 ] && grep -q "are the same file" err ||
+    fail "one file as two outputs: exit code $code; standard error: $(head -c 600 err)"
+windows "${run[@]}" --trace new --wav ./new
+[ "$code" = 2 ] && grep -q "are the same file" err ||
+    fail "one new file as two outputs: exit code $code; standard error: $(head -c 600 err)"
+[ -e new ] && fail "the refused capture left 'new'"
+
+# ---- video without an ffmpeg.exe (Wine's PATH is Windows' own, which has none)
+windows "${run[@]}" --video v.mp4
+[ "$code" = 2 ] && grep -q "needs the ffmpeg program, which is not on PATH" err ||
+    fail "--video without ffmpeg: exit code $code; standard error: $(head -c 600 err)"
+
+[ "$failures" = 0 ] && echo "kretox-capture.exe under Wine: all passed"
+exit $((failures > 0))
