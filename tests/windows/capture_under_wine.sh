@@ -3,21 +3,11 @@
 # (trace, sound and pictures), into folders and files with non-ASCII names; files are
 # replaced, told apart and refused as on Linux; and --video without an ffmpeg.exe says so.
 # Usage: capture_under_wine.sh WINDOWS_FOLDER LINUX_CAPTURE
-set -uo pipefail
 folder=$(realpath "$1")
 linux=$(realpath "$2")
 exe=$folder/kretox-capture.exe
-work=$(mktemp -d)
-source "$(dirname "$0")/wine_session.sh"
-trap 'end_wine; rm -rf "$work"' EXIT
-unset DISPLAY
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/headless_wine.sh"
 cd "$work" || exit 1
-wine_ready "$work/wineboot.log" || { cat "$work/wineboot.log" >&2; echo "FAIL: cannot make a Wine prefix" >&2; exit 1; }
 
 windows() {   # ARGS...: kretox-capture.exe, its output in out/err, its exit code in code
     timeout -k 5 120 wine "$exe" "$@" >"$work/out" 2>"$work/err"
