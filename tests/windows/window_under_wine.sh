@@ -1,9 +1,9 @@
 #!/bin/bash
 # kretox-intro.exe under Wine, in its real window on a virtual X server of its own: the
-# menu's text, F4 starts the show (its colours), a key ends it with exit code 0 and the
-# credit line on standard output; the window closed at the menu ends the run with the
-# menu's screen printed and exit code 1. Wine and every process of its own end with the
-# test.
+# menu's text and the icon, F4 starts the show (its colours), a key ends it with exit
+# code 0 and the credit line on standard output; the window closed at the menu ends
+# the run with the menu's screen printed and exit code 1. Wine and every process of its
+# own end with the test.
 # Usage: window_under_wine.sh WINDOWS_FOLDER CLOSER
 exe=$(realpath "$1")/kretox-intro.exe
 closer=$(realpath "$2")
@@ -26,9 +26,11 @@ yellow='(r > 200 && g > 150 && b < 50)'
 menu_shares=("0 0 0.15 0.08 >= 0.08 $grey" "0 0 1 1 >= 0.9 $black" "0 0 1 1 >= 0.98 $black || $grey")
 show_shares=("0 0 1 0.04 >= 0.5 $blue" "0 0.5 1 1 >= 0.2 $red" "0 0.5 1 1 >= 0.2 $yellow")
 
-# ---- F4 (Sound Blaster), the show, a key ends it
+# ---- F4 (Sound Blaster), the show, a key ends it; the window has the program's icon
 if start_program "$exe"; then
     expect_screen wine-menu shares_check "${menu_shares[@]}"
+    limited 10 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (32 x 32)" ||
+        fail "the window has no 32x32 icon: $(limited 10 xprop -id "$window" _NET_WM_ICON | head -c 200)"
     xdo key F4
     expect_screen wine-show shares_check "${show_shares[@]}"
     xdo key space
