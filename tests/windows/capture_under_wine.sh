@@ -1,7 +1,8 @@
 #!/bin/bash
 # kretox-capture.exe under Wine: the same run gives the same bytes as the Linux build
 # (trace, sound and pictures), into folders and files with non-ASCII names; files are
-# replaced, told apart and refused as on Linux; and --video without an ffmpeg.exe says so.
+# replaced, told apart and refused as on Linux; Ctrl+C ends a run and leaves nothing;
+# and --video without an ffmpeg.exe says so.
 # Usage: capture_under_wine.sh WINDOWS_FOLDER LINUX_CAPTURE
 folder=$(realpath "$1")
 linux=$(realpath "$2")
@@ -57,6 +58,19 @@ windows "${run[@]}" --trace new --wav ./new
 [ "$code" = 2 ] && grep -q "are the same file" err ||
     fail "one new file as two outputs: exit code $code; standard error: $(head -c 600 err)"
 [ -e new ] && fail "the refused capture left 'new'"
+
+# ---- Ctrl+C (SIGINT, which Wine gives the program as the console's Ctrl+C) in a long
+# run: it ends as on Linux, with nothing of it left
+timeout -k 5 120 wine "$exe" --keys F4@0,SPACE@400000 --png interrupted >out 2>err &
+pid=$!
+for _ in $(seq 200); do compgen -G 'interrupted/.frames.partial-*' >/dev/null && break; sleep 0.1; done
+sleep 1
+pkill -INT -P "$pid"
+wait "$pid"
+code=$?
+[ "$code" = 130 ] && [ "$(cat err)" = "kretox-capture: ended by Interrupt" ] ||
+    fail "Ctrl+C: exit code $code; standard error: $(head -c 600 err)"
+[ -e interrupted ] && fail "Ctrl+C left: $(ls -A interrupted | head -n 3)"
 
 # ---- video without an ffmpeg.exe (Wine's PATH is Windows' own, which has none)
 windows "${run[@]}" --video v.mp4

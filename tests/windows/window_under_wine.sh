@@ -2,8 +2,8 @@
 # kretox-intro.exe under Wine, in its real window on a virtual X server of its own: the
 # menu's text and the icon, F4 starts the show (its colours), a key ends it with exit
 # code 0 and the credit line on standard output; the window closed at the menu ends
-# the run with the menu's screen printed and exit code 1. Wine and every process of its
-# own end with the test.
+# the run with the menu's screen printed and exit code 1; Ctrl+C ends the show as a key
+# does. Wine and every process of its own end with the test.
 # Usage: window_under_wine.sh WINDOWS_FOLDER CLOSER
 exe=$(realpath "$1")/kretox-intro.exe
 closer=$(realpath "$2")
@@ -47,6 +47,17 @@ if start_program "$exe"; then
     finish_program 1 "closed at the menu"
     [ "$(head -n 1 "$work/out")" = "$menu_title" ] ||
         fail "closed at the menu: first line '$(head -n 1 "$work/out")', expected '$menu_title'"
+fi
+
+# ---- Ctrl+C (SIGINT, which Wine gives the program as the console's Ctrl+C) in the show:
+# the key that ends it
+if start_program "$exe"; then
+    xdo key Escape
+    expect_screen wine-show-2 shares_check "${show_shares[@]}"
+    kill -INT "$program_pid"
+    finish_program 0 "Ctrl+C in the show"
+    [ "$(cat "$work/out")" = "$credit" ] ||
+        fail "Ctrl+C in the show: standard output '$(head -c 300 "$work/out")', expected the credit line"
 fi
 
 report "kretox-intro.exe under Wine"
