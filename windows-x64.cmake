@@ -10,5 +10,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The programs need only Windows' own DLLs: the compiler's runtime is linked in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The programs need only Windows' own DLLs: the compiler's runtime is linked in; the
+# same sources give the same bytes (no time stamp in the header).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
