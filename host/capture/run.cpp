@@ -376,6 +376,14 @@ bool FinishVideo(Session& session, std::string& error) {
     if (withSound) {
         const uint64_t total = uint64_t(SoundSamplesIn(ClockFrameStart(session.lastFrame + 1), session.soundRate));
         if (!WavFinish(session.videoSoundStream, total, kSilentWavRate, error)) return false;
+        // Whole now: ffmpeg reads it by its name, and it goes with the working files,
+        // which Windows does not remove while they are open.
+        const int closing = session.videoSound.descriptor;
+        session.videoSound.descriptor = -1;
+        if (close(closing) != 0) {
+            error = CannotWrite(video.given, std::strerror(errno));
+            return false;
+        }
     }
     if (withSound || listed) {
         std::string pictures = finished;

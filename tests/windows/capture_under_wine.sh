@@ -2,12 +2,13 @@
 # kretox-capture.exe under Wine: the same run gives the same bytes as the Linux build
 # (trace, sound and pictures), into folders and files with non-ASCII names; files are
 # replaced, told apart and refused as on Linux; Ctrl+C ends a run and leaves nothing;
-# and --video without an ffmpeg.exe says so.
+# --video without an ffmpeg.exe says so, and with one runs it as on Linux.
 # Usage: capture_under_wine.sh WINDOWS_FOLDER LINUX_CAPTURE
 folder=$(realpath "$1")
 linux=$(realpath "$2")
 exe=$folder/kretox-capture.exe
-source "$(dirname "$0")/headless_wine.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/headless_wine.sh"
 cd "$work" || exit 1
 
 windows() {   # ARGS...: kretox-capture.exe, its output in out/err, its exit code in code
@@ -76,6 +77,27 @@ code=$?
 windows "${run[@]}" --video v.mp4
 [ "$code" = 2 ] && grep -q "needs the ffmpeg program, which is not on PATH" err ||
     fail "--video without ffmpeg: exit code $code; standard error: $(head -c 600 err)"
+
+# ---- video through an ffmpeg.exe in the current folder (a stand-in: the pictures are
+# counted, the arguments kept): the chunks' pictures come whole through their pipes, and
+# the joined file is the one asked for, its name's space and characters kept
+x86_64-w64-mingw32-gcc-posix -static -O1 -o ffmpeg.exe "$here/fake_ffmpeg.c" ||
+    fail "cannot build the stand-in ffmpeg.exe"
+video="the video ${named}.mp4"
+KX_FAKE_FFMPEG_LOG=counts windows "${run[@]}" --video "$video"
+[ "$code" = 0 ] || fail "--video: exit code $code; standard error: $(head -c 600 err)"
+frame_bytes=$((640 * 400 * 3))
+chunks=$(wc -l <counts 2>/dev/null || echo 0)
+total=$(awk '{ t += $1 } END { print t + 0 }' counts 2>/dev/null)
+[ "$chunks" -ge 2 ] && [ $((total % frame_bytes)) = 0 ] && [ "$total" -ge $((300 * frame_bytes)) ] ||
+    fail "--video: $chunks chunks of $(tr '\n' ' ' <counts 2>/dev/null) bytes, not whole frames of $frame_bytes bytes"
+grep -qx concat "$video" && [ "$(tail -n 1 "$video")" != "$video" ] ||
+    fail "--video: the file is not the joined one: $(head -c 300 "$video" 2>/dev/null)"
+ls -A | grep -q '^\.the video' && fail "--video left its working files: $(ls -A | grep '^\.the video')"
+KX_FAKE_FFMPEG_FAILS=1 windows "${run[@]}" --video failed.mp4
+[ "$code" = 2 ] && grep -q "ffmpeg failed with exit code 3 (it said: the fake ffmpeg fails as asked)" err ||
+    fail "a failing ffmpeg: exit code $code; standard error: $(head -c 600 err)"
+ls -A | grep -q 'failed\|chunk' && fail "a failing ffmpeg left: $(ls -A | grep 'failed\|chunk')"
 
 [ "$failures" = 0 ] && echo "kretox-capture.exe under Wine: all passed"
 exit $((failures > 0))
