@@ -4,9 +4,12 @@
 # code 0 and the credit line on standard output; the window closed at the menu ends
 # the run with the menu's screen printed and exit code 1; Ctrl+C ends the show as a key
 # does. Wine and every process of its own end with the test.
-# Usage: window_under_wine.sh WINDOWS_FOLDER CLOSER
+# The show's sound, through SDL's Windows build and its disk driver, is the samples
+# the Linux kretox-capture records for the same keys.
+# Usage: window_under_wine.sh WINDOWS_FOLDER CLOSER LINUX_CAPTURE
 exe=$(realpath "$1")/kretox-intro.exe
 closer=$(realpath "$2")
+capture=$(realpath "$3")
 program=$(command -v wine)
 title="KRETOX Intro"
 source "$(dirname "$0")/../window/x_session.sh"
@@ -27,17 +30,23 @@ menu_shares=("0 0 0.15 0.08 >= 0.08 $grey" "0 0 1 1 >= 0.9 $black" "0 0 1 1 >= 0
 show_shares=("0 0 1 0.04 >= 0.5 $blue" "0 0.5 1 1 >= 0.2 $red" "0 0.5 1 1 >= 0.2 $yellow")
 
 # ---- F4 (Sound Blaster), the show, a key ends it; the window has the program's icon
-if start_program "$exe"; then
+if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw start_program "$exe"; then
     expect_screen wine-menu shares_check "${menu_shares[@]}"
     limited 10 xprop -id "$window" _NET_WM_ICON | grep -q "Icon (32 x 32)" ||
         fail "the window has no 32x32 icon: $(limited 10 xprop -id "$window" _NET_WM_ICON | head -c 200)"
     xdo key F4
     expect_screen wine-show shares_check "${show_shares[@]}"
+    sleep 2   # a second or two of the sound to hold against the capture's
     xdo key space
     finish_program 0 "key in the show"
     [ "$(cat "$work/out")" = "$credit" ] ||
         fail "key in the show: standard output '$(head -c 300 "$work/out")', expected the credit line"
     grep -q '^music:' "$work/err" && fail "key in the show: the module was not read: $(cat "$work/err")"
+    # The device opens with the sound line, as the WAV's samples begin: the same bytes.
+    bounded "$capture" --keys F4@0,SPACE@1700 --wav "$work/sound.wav" >/dev/null 2>&1 || fail "the Linux capture failed"
+    played=$(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)
+    [ "$played" -ge 40000 ] && cmp -s -n "$played" "$work/sound.raw" <(tail -c +45 "$work/sound.wav") ||
+        fail "the show's sound: $played bytes played, not the capture's samples"
 fi
 
 # ---- the window closed at the menu
