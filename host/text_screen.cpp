@@ -1,6 +1,5 @@
 #include "host/text_screen.h"
 
-#include <cstdio>
 #include "host/cp437.h"
 #include "pc/bios_video.h"
 
@@ -9,9 +8,4 @@ std::string TextScreenToPrint(const std::vector<std::string>& lines) {
     if (VideoModeShown() == kModeGraphics256) return text;
     for (const std::string& line : lines) text += Cp437ToUtf8(line) + "\n";
     return text;
-}
-
-void PrintTextScreen(const std::vector<std::string>& lines, std::FILE* to) {
-    std::fputs(TextScreenToPrint(lines).c_str(), to);
-    std::fflush(to);
 }

@@ -2,7 +2,6 @@
 // of it is read.
 #include "music/module_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 #include "music/module_image.h"
+#include "music/module_place.h"
 #include "pc/heap.h"
 #include "pc/outside_names.h"
 
@@ -25,19 +25,12 @@ struct Candidate {
     bool missing = false;   // nothing of that name there
 };
 
-static fs::path ProgramDirectory() {
-    std::error_code error;
-    fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : program.parent_path();
-}
-
 // Only a regular file is taken: a FIFO or a device would hold the open or the read for
-// as long as its other side likes, and /dev/zero never ends. O_NONBLOCK keeps the open
-// of a FIFO from waiting for a writer; it means nothing to a regular file.
+// as long as its other side likes, and /dev/zero never ends.
 static Candidate OpenCandidate(const fs::path& path) {
     Candidate candidate;
     candidate.path = path;
-    candidate.descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    candidate.descriptor = OpenForReading(path);
     if (candidate.descriptor < 0) {
         candidate.missing = errno == ENOENT;
         candidate.refusal = std::string("cannot open: ") + std::strerror(errno);
@@ -57,7 +50,7 @@ static Candidate OpenCandidate(const fs::path& path) {
 static std::vector<fs::path> PlacesFor(const fs::path& given) {
     if (given.is_absolute()) return {given};
     std::vector<fs::path> places{given};
-    const fs::path beside = ProgramDirectory();
+    const fs::path beside = ProgramFolder();
     if (!beside.empty()) places.push_back(beside / given);
     if (!beside.empty()) places.push_back(beside / KX_DATADIR_FROM_BINDIR / given);
     places.push_back(fs::path(KX_DATADIR_INSTALLED) / given);

@@ -3,10 +3,10 @@
 // each); once the run is over and its sound is known, a last ffmpeg joins the chunks and
 // puts the sound beside them without encoding them again.
 #pragma once
-#include <sys/types.h>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "host/capture/ffmpeg_process.h"
 
 struct VideoFormat {
     const char* extension;                  // lower case, with the dot
@@ -31,16 +31,6 @@ struct VideoSizes {
 const VideoFormat* VideoFormatFor(const std::string& path);
 // The extensions known, for messages: ".mp4, .mkv, ...".
 std::string VideoExtensions();
-
-// Whether an executable of this name is on PATH.
-bool ProgramOnPath(const std::string& program);
-
-// A running ffmpeg.
-struct FfmpegProcess {
-    pid_t process = -1;
-    int ended = -1;   // readable once it has ended, where the system gives one (pidfd)
-    int said = -1;    // its standard error, kept
-};
 
 struct VideoEncoder {
     FfmpegProcess ffmpeg;

@@ -175,9 +175,12 @@ bool CheckUnclaimed(const PendingFiles& files, const Output& output, std::string
     return true;
 }
 
+// The path's bytes are UTF-8 on every system, which a plain string is not taken as on
+// all of them.
 bool RemoveTree(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::remove_all(path, ignored) != static_cast<std::uintmax_t>(-1);
+    const std::u8string name(reinterpret_cast<const char8_t*>(path.data()), path.size());
+    return std::filesystem::remove_all(std::filesystem::path(name), ignored) != static_cast<std::uintmax_t>(-1);
 }
 
 // Renames `temporary` over `target`, keeping the file it replaces as `previous` (a

@@ -263,6 +263,14 @@ bool JoinInto(VideoWriter& video, int64_t lastFrame, uint32_t soundRate, Pending
     if (withSound) {
         const uint64_t total = uint64_t(SoundSamplesIn(ClockFrameStart(lastFrame + 1), soundRate));
         if (!WavFinish(video.soundStream, total, kSilentWavRate, error)) return false;
+        // Whole now: ffmpeg reads it by its name, and it goes with the working files,
+        // which Windows does not remove while they are open.
+        const int closing = video.sound.descriptor;
+        video.sound.descriptor = -1;
+        if (close(closing) != 0) {
+            error = CannotWrite(output.given, std::strerror(errno));
+            return false;
+        }
     }
     if (withSound || listed) {
         std::string pictures = finished;

@@ -1,7 +1,6 @@
 #include "host/window/audio.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -40,15 +39,19 @@ void TellSilent(const char* programName, const char* why) {
 // libasound, which SDL loads when it tries ALSA, writes its own lines ("ALSA lib ...")
 // on standard error when there is no sound card, before SDL reports the failure that
 // TellSilent turns into one line. The library takes a handler for those reports: it is
-// loaded here first and given one that says nothing. Without libasound, nothing to do.
+// loaded here first and given one that says nothing. Without libasound (another
+// system, a machine without ALSA), nothing to do.
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietAlsa() {
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);   // kept: SDL takes the same copy
-    if (alsa == nullptr) return;
+    void* alsa = SDL_LoadObject("libasound.so.2");   // kept: SDL takes the same copy
+    if (alsa == nullptr) {
+        SDL_ClearError();
+        return;
+    }
     using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
 }
 
 void OpenSound(const char* programName, uint32_t rate) {

@@ -3,7 +3,7 @@
 
 #include <SDL_syswm.h>
 
-int EventSourceOf(SDL_Window* window) {
+int EventSourceOf([[maybe_unused]] SDL_Window* window) {   // unused without X11
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <vector>
+#include "host/window/display_probe.h"
 #include "host/window/event_source.h"
 #include "host/window/scaler.h"
 #include "host/window/timeline.h"
@@ -20,8 +21,7 @@ namespace {
 constexpr int kUnitWidth = kFrameBufferWidth;
 constexpr int kUnitHeight = kFrameBufferWidth * 3 / 4;
 constexpr int kLargestScale = 4;
-constexpr int kDecorationAllowance = 48;               // title bar and frame of a window manager
-constexpr const char* kGraphicsDevices = "/dev/dri";   // the kernel's GPU device nodes
+constexpr int kDecorationAllowance = 48;   // title bar and frame of a window manager
 
 // How the picture reaches the window. A GPU scales a texture for next to nothing and
 // waits for the monitor's retrace; without one (a software GL such as a virtual X
@@ -60,23 +60,20 @@ std::string DisplayNamed(const char* driver) {
 }
 
 // SDL's own order ends in drivers that open no window anyone sees (offscreen, dummy),
-// and probing Wayland with no compositor prints to standard error; so unless the user
-// named a driver, only those are tried that have a display to go to.
+// so unless the user named a driver, only those are tried that the system says have a
+// display to go to (display_probe.h).
 bool StartVideo(std::string& error) {
     if (std::getenv("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         error = SDL_GetError();
         return false;
     }
-    const char* const drivers[] = {std::getenv("DISPLAY") ? "x11" : nullptr,
-                                   std::getenv("WAYLAND_DISPLAY") ? "wayland" : nullptr, "KMSDRM"};
+    const std::vector<const char*> drivers = DisplayDrivers(error);
     for (const char* driver : drivers) {
-        if (!driver) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         if (error.empty()) error = SDL_GetError() + DisplayNamed(driver);
     }
-    if (!drivers[0] && !drivers[1]) error = "no display (DISPLAY is not set)";
     return false;
 }
 
@@ -109,23 +106,11 @@ bool RasterisesOnCpu() {
     return false;
 }
 
-// Only a machine with a graphics device node can have a GPU for GL; elsewhere (a
-// virtual X server, a machine without one) trying costs a software GL's threads,
-// memory and start-up time for nothing.
-bool GpuCanBeThere() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kGraphicsDevices, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
-    }
-    return false;
-}
-
 SDL_Window* MakeWindow(const char* title, Uint32 flags) {
     const int scale = WindowScale();
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kUnitWidth * scale,
                                           kUnitHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | flags);
-    if (window) SetWindowIcon(window, kWindowIcon, kWindowIconSize);
+    if (window) SetWindowIcon(window);
     return window;
 }
 

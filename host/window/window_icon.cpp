@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 
-void SetWindowIcon(SDL_Window* window, const uint8_t* rgba, int size) {
+void SetWindowIcon(SDL_Window* window) {
     // SDL copies the pixels into the window manager's property and reads, not writes, them.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), size, size, 32, size * 4,
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kWindowIcon), kWindowIconSize,
+                                                           kWindowIconSize, 32, kWindowIconSize * 4,
                                                            SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;   // a window without its icon still works
     SDL_SetWindowIcon(window, icon);

@@ -12,5 +12,5 @@ constexpr int kWindowIconSize = 64;
 // Rows top first, each pixel red, green, blue, alpha (not premultiplied).
 extern const uint8_t kWindowIcon[kWindowIconSize * kWindowIconSize * 4];
 
-// Gives `window` the square icon of `size` pixels a side in `rgba`, laid out as above.
-void SetWindowIcon(SDL_Window* window, const uint8_t* rgba, int size);
+// Gives `window` the program's icon.
+void SetWindowIcon(SDL_Window* window);
