@@ -1,18 +1,9 @@
+// What a path's parts are is the system's (path_names_*.cpp); what follows is the same
+// on every system.
 #include "host/path_names.h"
-
-std::string BaseName(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 std::string ExtensionOf(std::string_view path) {
     const std::string base = BaseName(path);
     const size_t dot = base.rfind('.');
     return dot == std::string::npos ? "" : base.substr(dot);
-}
-
-std::string FolderOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return ".";
-    return std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
 }

@@ -110,3 +110,22 @@ int fcntl(int descriptor, int command, ...) {
 }
 
 int pipe2(int ends[2], int flags) { return _pipe(ends, kPipeBytes, _O_BINARY | (flags & O_CLOEXEC)); }
+
+int kill(pid_t process, int signal) {
+    if (signal != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(process));
+    if (handle == nullptr) {
+        // A process that exists but is not ours to ask is still there.
+        errno = GetLastError() == ERROR_ACCESS_DENIED ? EPERM : ESRCH;
+        return -1;
+    }
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(handle, &code) != 0 && code == STILL_ACTIVE;
+    CloseHandle(handle);
+    if (running) return 0;
+    errno = ESRCH;
+    return -1;
+}

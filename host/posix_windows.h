@@ -58,3 +58,6 @@ char* mkdtemp(char* pattern);
 ssize_t pwrite(int descriptor, const void* bytes, size_t count, off_t offset);
 int fcntl(int descriptor, int command, ...);
 int pipe2(int ends[2], int flags);
+// Only the test of a process's life: `signal` 0, and 0 while `process` runs, else -1
+// with ESRCH.
+int kill(pid_t process, int signal);

@@ -1,6 +1,6 @@
 #include "host/capture/progress.h"
+#include "host/capture/terminal_width.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cinttypes>
@@ -37,9 +37,8 @@ double Elapsed(const Progress& progress) {
 
 // The terminal's width, asked each time, as the window may be resized.
 size_t Columns() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kColumnsUntold;
-    return size.ws_col;
+    const size_t columns = ErrorTerminalColumns();
+    return columns == 0 ? kColumnsUntold : columns;
 }
 
 // Called with the mutex held. The line is cut short of the terminal's last column: a
