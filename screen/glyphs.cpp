@@ -25,7 +25,7 @@ constexpr int kLineAnchor = 174;
 constexpr int kLineShift = 9;
 
 static void CaptureBand(int band) {
-    const uint8_t* sheet = FrameBuffer();
+    const uint8_t* sheet = FrameBufferView();
     for (int cell = 0; cell < kCellsPerBand; ++cell) {
         uint8_t* glyph = GlyphStore[band * kCellsPerBand + cell];
         for (int x = 0; x < kGlyphWidth; ++x) {

@@ -21,11 +21,13 @@ const HeadlessRun* Run = nullptr;
 RunRecord* Record = nullptr;
 // The frame the PC showed last, which stamps the palette loads made during it.
 int64_t LastShownFrame = 0;
-// The video memory whose checksum was taken last, and that checksum: in the show the
-// memory stays for many frames while only the colours change, and comparing costs
-// far less than summing.
-std::vector<uint8_t> SummedMemory;
+// The checksum taken last, and of what: in the show the memory stays for many frames
+// while only the colours change, and the PC's write mark tells when it did not change.
+uint64_t SummedWrites = kWritesUncounted;
+uint8_t SummedMode = 0;
 uint32_t SummedCrc = 0;
+// The copy handed to the frame sink, kept so that an unwritten frame's memory is not copied.
+FrameImage SinkImage;
 
 // Makes a run the one in progress for as long as it lives, so that nothing points at
 // a finished record, however the program ended.
@@ -61,12 +63,12 @@ void CollectSound() {
 }
 
 uint32_t MemoryCrc(const ShownFrame& frame) {
-    const size_t bytes = ShownMemoryBytes(frame.mode);
-    if (SummedMemory.size() == bytes && std::equal(SummedMemory.begin(), SummedMemory.end(), frame.memory)) {
+    if (frame.memoryWrites != kWritesUncounted && frame.memoryWrites == SummedWrites && frame.mode == SummedMode) {
         return SummedCrc;
     }
-    SummedMemory.assign(frame.memory, frame.memory + bytes);
-    SummedCrc = uint32_t(crc32(0L, frame.memory, uInt(bytes)));
+    SummedWrites = frame.memoryWrites;
+    SummedMode = frame.mode;
+    SummedCrc = uint32_t(crc32(0L, frame.memory, uInt(ShownMemoryBytes(frame.mode))));
     return SummedCrc;
 }
 
@@ -102,10 +104,9 @@ void HostShowFrame(const ShownFrame& frame) {
     }
     const bool keep = KeepsImage(frame.number);
     if (!keep && Run->frameSink == nullptr) return;
-    FrameImage image;
-    CopyShownFrame(frame, image);
-    if (Run->frameSink != nullptr) Run->frameSink(image, Run->sinkContext);
-    if (keep) Record->images.push_back(std::move(image));
+    CopyShownFrame(frame, SinkImage);
+    if (Run->frameSink != nullptr) Run->frameSink(SinkImage, Run->sinkContext);
+    if (keep) Record->images.push_back(SinkImage);
 }
 
 void HostDacLoaded(int first, int count, const uint8_t* rgb) {

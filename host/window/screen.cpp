@@ -307,7 +307,7 @@ void ScreenClose() {
 
 void ScreenShow(const FrameImage& frame) {
     if (SomethingDrawn && SamePicture(frame, Drawn)) return;
-    Drawn = frame;
+    CopyFrameImage(frame, Drawn);
     SomethingDrawn = true;
     if (Path == Drawing::Surface) {
         DrawOnSurface(false);
