@@ -48,6 +48,7 @@ std::vector<std::vector<Run>> ChangedRuns;
 std::vector<uint8_t> DrawnMemory;
 std::array<uint32_t, kDacEntries> DrawnColour{};
 std::vector<ColourSet> UsedColours;
+uint64_t DrawnWrites = kWritesUncounted;   // the PC's write mark of DrawnMemory
 
 // A mixed target row is made at the source's width first, then widened to the area by
 // the column taps: a mix per source pixel, not per window pixel.
@@ -310,7 +311,7 @@ void PackRgb(const RgbImage& picture, const PixelLayout& layout, PackedPicture& 
 }
 
 std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target, Scaling scaling,
-                                  bool whole) {
+                                  bool whole, uint64_t memoryWrites) {
     whole = SetGeometry(kGraphicsWidth, kGraphicsHeight, target, scaling) || whole || DrawnSource != Source::Graphics;
     if (whole) {
         DrawnMemory.assign(kFrameBufferBytes, 0);
@@ -326,10 +327,14 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         }
     }
     DrawnColour = packed;
+    // While the PC's write mark stays, the memory is as drawn and is not looked at.
+    const bool memorySame = !whole && memoryWrites != kWritesUncounted && memoryWrites == DrawnWrites;
+    DrawnWrites = memoryWrites;
     std::array<uint32_t, kGraphicsWidth> colours;   // a row's
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint8_t* row = memory + size_t(y) * kGraphicsWidth;
-        const bool pixelsChanged = whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth);
+        const bool pixelsChanged =
+            whole || (!memorySame && std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth) != 0);
         if (pixelsChanged) TakeGraphicsRow(y, row);
         else if (!SharesColour(UsedColours[size_t(y)], changedColours)) continue;
         for (int x = 0; x < kGraphicsWidth; ++x) colours[size_t(x)] = DrawnColour[row[x]];

@@ -207,7 +207,7 @@ void DrawOnSurface(bool whole) {
                         surface->pitch / int(sizeof(uint32_t)), LayoutOf(*surface->format)};
     std::vector<RowSpan> spans;
     if (SomethingDrawn && !IsTextMode(Drawn.mode)) {
-        spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole);
+        spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole, Drawn.memoryWrites);
     } else {
         static const PackedPicture kNothing;   // black, before the first frame
         spans = DrawPicture(SomethingDrawn ? TextPicture(target.layout) : kNothing, target, ChosenScaling, whole);
