@@ -203,10 +203,9 @@ uint32_t GraphicsPixel(int x, int y) {
 
 TEST(WindowScaler, Mode13hIsDrawnThroughTheDacInsideBlackBars) {
     const std::vector<uint8_t> memory = GraphicsMemory(), dac = GraphicsDac();
-    const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear},
-                                {1280, 960, Scaling::Nearest},
-                                {1000, 500, Scaling::SharpBilinear},
-                                {333, 700, Scaling::SharpBilinear},
+    const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear}, {1280, 960, Scaling::Nearest},
+                                {960, 720, Scaling::SharpBilinear},  {640, 480, Scaling::Nearest},
+                                {1000, 500, Scaling::SharpBilinear}, {333, 700, Scaling::SharpBilinear},
                                 {1000, 500, Scaling::Nearest}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -294,7 +293,8 @@ TEST(WindowScaler, Mode13hLooksAtTheMemoryOnlyWhenTheWriteMarkMoved) {
 TEST(WindowScaler, DrawingInPartLeavesWhatDrawingWholeGives) {
     const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear}, {1280, 960, Scaling::Nearest},
                                 {1000, 750, Scaling::SharpBilinear}, {1000, 500, Scaling::Nearest},
-                                {333, 700, Scaling::SharpBilinear},  {1920, 1080, Scaling::SharpBilinear}};
+                                {333, 700, Scaling::SharpBilinear},  {1920, 1080, Scaling::SharpBilinear},
+                                {960, 720, Scaling::SharpBilinear},  {640, 480, Scaling::Nearest}};
     const struct {
         const char* what;
         void (*change)(std::vector<uint8_t>& memory, std::vector<uint8_t>& dac);
