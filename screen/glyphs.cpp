@@ -3,6 +3,7 @@
 #include "screen/glyphs.h"
 #include "screen/glyphs_testing.h"
 
+#include <algorithm>
 #include "pc/memory.h"
 #include "screen/pictures.h"
 
@@ -56,21 +57,19 @@ int16_t LineLeft(int length) { return int16_t(kLineAnchor - kLineShift * length)
 // What a line's glyph pixels are painted with.
 enum class LineInk { Glyph, Backdrop };
 
-static bool OnScreen(int column, int row) {
-    return column >= 0 && column < kPictureWidth && row >= 0 && row < kPictureHeight;
-}
-
-// Paints the pixels where the glyph is not 0, each screen position checked on its
-// own so that nothing off the screen is written or wraps onto a neighbouring row.
+// Paints the pixels where the glyph is not 0, within the part of its cell that lies on
+// the screen, so that nothing off the screen is written or wraps onto a neighbouring row.
 static void PaintGlyph(int glyphNumber, int left, int top, LineInk ink) {
     const uint8_t* glyph = GlyphStore[glyphNumber - 1];
     uint8_t* frame = FrameBuffer();
-    for (int x = 0; x < kGlyphWidth; ++x) {
-        for (int y = 0; y < kGlyphHeight; ++y) {
-            uint8_t pixel = glyph[kGlyphHeight * x + y];
-            if (pixel == 0 || !OnScreen(left + x, top + y)) continue;
-            int offset = (top + y) * kPictureWidth + left + x;
-            frame[offset] = ink == LineInk::Glyph ? pixel : Backdrop[offset];
+    const int fromX = std::max(0, -left), toX = std::min(kGlyphWidth, kPictureWidth - left);
+    const int fromY = std::max(0, -top), toY = std::min(kGlyphHeight, kPictureHeight - top);
+    for (int y = fromY; y < toY; ++y) {
+        const int rowOffset = (top + y) * kPictureWidth + left;
+        for (int x = fromX; x < toX; ++x) {
+            const uint8_t pixel = glyph[kGlyphHeight * x + y];
+            if (pixel == 0) continue;
+            frame[rowOffset + x] = ink == LineInk::Glyph ? pixel : Backdrop[rowOffset + x];
         }
     }
 }
