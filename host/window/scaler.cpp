@@ -28,6 +28,7 @@ struct Geometry {
     AreaRect area;
     std::vector<Tap> columns, rows;   // per column and row of the area
     bool columnsMix = false;          // some column takes two source columns
+    size_t repeat = 0;                // each source column taken by this many whole, or 0
     // Per source column, the area's columns that take it: [reachFrom, reachTo).
     std::vector<int> reachFrom, reachTo;
 };
@@ -102,6 +103,8 @@ bool SetGeometry(int sourceWidth, int sourceHeight, const Target& target, Scalin
     Drawn.rows = AxisTaps(sourceHeight, Drawn.area.height, scaling);
     Drawn.columnsMix =
         std::any_of(Drawn.columns.begin(), Drawn.columns.end(), [](const Tap& tap) { return tap.weight != 0; });
+    const bool whole = !Drawn.columnsMix && sourceWidth > 0 && Drawn.columns.size() % size_t(sourceWidth) == 0;
+    Drawn.repeat = whole ? Drawn.columns.size() / size_t(sourceWidth) : 0;
     Drawn.reachFrom.assign(size_t(std::max(0, sourceWidth)), int(Drawn.columns.size()));
     Drawn.reachTo.assign(size_t(std::max(0, sourceWidth)), 0);
     for (int x = 0; x < int(Drawn.columns.size()); ++x) {
@@ -175,16 +178,16 @@ void JoinRuns(const std::vector<Run>& a, const std::vector<Run>& b, std::vector<
 // The area's columns that take source columns [run.from, run.to), from a row of source width.
 void Widen(const uint32_t* source, const Run& run, uint32_t* out) {
     const std::vector<Tap>& columns = Drawn.columns;
-    const size_t width = columns.size(), sourceWidth = size_t(Drawn.sourceWidth);
-    if (!Drawn.columnsMix && width % sourceWidth == 0) {
-        const size_t repeat = width / sourceWidth;
+    if (Drawn.repeat != 0) {
+        const size_t repeat = Drawn.repeat;
         out += size_t(run.from) * repeat;
         if (repeat <= kUsualRepeat && run.to > run.from) {
             // One 16-byte store a pixel, each past a repeat of less than 4 overwritten by
             // the next (the last one's repeat written exactly): the window's usual 4x and
             // 3x write a third faster and twice as fast so.
+            const int last = run.to - 1;
             int x = run.from;
-            for (; x < run.to - 1; ++x, out += repeat) {
+            for (; x < last; ++x, out += repeat) {
                 const uint32_t c = source[x];
                 const uint32_t quad[kUsualRepeat] = {c, c, c, c};
                 std::memcpy(out, quad, sizeof quad);
@@ -192,7 +195,8 @@ void Widen(const uint32_t* source, const Run& run, uint32_t* out) {
             std::fill_n(out, repeat, source[x]);
             return;
         }
-        for (int x = run.from; x < run.to; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
+        const int to = run.to;
+        for (int x = run.from; x < to; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
         return;
     }
     const int to = Drawn.reachTo[size_t(run.to - 1)];
