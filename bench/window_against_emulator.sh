@@ -52,7 +52,8 @@ window_size() {   # NAME: the size of the first top-level window whose name has 
 }
 
 measure() {   # PID NAME: CPU-seconds per second over $seconds, after $settle
-    local pid=$1 name=$2 ticks=$(getconf CLK_TCK)
+    local pid=$1 name=$2 ticks
+    ticks=$(getconf CLK_TCK)
     sleep "$settle"
     local size before after
     size=$(window_size "$name")
