@@ -14,13 +14,27 @@ bool IsTextMode(uint8_t mode) { return mode != kModeGraphics256; }
 
 size_t ShownMemoryBytes(uint8_t mode) { return IsTextMode(mode) ? kTextScreenBytes : kFrameBufferBytes; }
 
+static bool SameWrites(uint8_t modeA, uint64_t writesA, uint8_t modeB, uint64_t writesB) {
+    return writesA != kWritesUncounted && writesA == writesB && modeA == modeB;
+}
+
 void CopyShownFrame(const ShownFrame& frame, FrameImage& out) {
+    const size_t bytes = ShownMemoryBytes(frame.mode);
+    if (!SameWrites(out.mode, out.memoryWrites, frame.mode, frame.memoryWrites) || out.memory.size() != bytes) {
+        out.memory.assign(frame.memory, frame.memory + bytes);
+    }
     out.number = frame.number;
     out.mode = frame.mode;
-    out.memory.assign(frame.memory, frame.memory + ShownMemoryBytes(frame.mode));
+    out.memoryWrites = frame.memoryWrites;
     out.dac.assign(frame.dac, frame.dac + kDacBytes);
     out.cursorRow = frame.cursorRow;
     out.cursorColumn = frame.cursorColumn;
+}
+
+void CopyFrameImage(const FrameImage& frame, FrameImage& out) {
+    CopyShownFrame(ShownFrame{frame.number, frame.mode, frame.memory.data(), frame.dac.data(), frame.cursorRow,
+                              frame.cursorColumn, frame.memoryWrites},
+                   out);
 }
 
 bool TextCursorLit(const FrameImage& frame) {
@@ -33,7 +47,8 @@ int64_t NextDifferentFrame(const ShownFrame& frame) {
 }
 
 bool SameScreenContents(const FrameImage& a, const FrameImage& b) {
-    if (a.mode != b.mode || a.memory != b.memory || a.dac != b.dac) return false;
+    if (a.mode != b.mode || a.dac != b.dac) return false;
+    if (!SameWrites(a.mode, a.memoryWrites, b.mode, b.memoryWrites) && a.memory != b.memory) return false;
     return !IsTextMode(a.mode) || (a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn);
 }
 

@@ -13,6 +13,7 @@ struct FrameImage {
     std::vector<uint8_t> memory;   // 64000 or 4000 bytes
     std::vector<uint8_t> dac;      // 768 bytes
     uint8_t cursorRow, cursorColumn;
+    uint64_t memoryWrites = kWritesUncounted;   // the ShownFrame's, when `memory` is a copy of its
 };
 
 // Whether a frame in this mode shows a text screen (03h, 07h), not mode 13h graphics.
@@ -22,8 +23,10 @@ bool IsTextMode(uint8_t mode);
 // the text screen otherwise.
 size_t ShownMemoryBytes(uint8_t mode);
 
-// Copies the frame into `out`, whose buffers are reused, so that copying need not allocate.
+// Copies the frame into `out`, whose buffers are reused, so that copying need not
+// allocate; the memory only when the write mark says `out` holds other bytes.
 void CopyShownFrame(const ShownFrame& frame, FrameImage& out);
+void CopyFrameImage(const FrameImage& frame, FrameImage& out);
 
 // Whether the text cursor is lit in this frame: the VGA blinks it, 8 frames on and 8
 // off, from frame 0 on. Never in mode 13h.

@@ -4,6 +4,7 @@
 
 #include <xmp.h>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 constexpr int kFullChannelVolume = 100;   // xmp_channel_vol's top
@@ -22,6 +23,9 @@ static int gLevels = 256;
 static int gLoopArgument = kLoopNever;
 static int32_t gMasterLevel = 0;   // the loudest channel level; the others relative to it
 static bool gEnded = false;        // the song ended and no loop was asked for
+// What each of the library's samples becomes on the line, scaled and quantised: made
+// once a start, as a lookup costs a sample far less than the arithmetic.
+static std::array<int16_t, kSampleSpan> gOutputOf;
 
 // The library cannot be told which of its readers to use; its ProTracker reader names
 // the format it read with the copy's signature (prepared as "M.K."), and no other does.
@@ -62,6 +66,9 @@ bool MixerStart(const MixSettings& settings) {
     xmp_set_player(gContext, XMP_PLAYER_DSP, 0);
     SetChannelLevels(settings.channelLevels);
     gLevels = settings.levels;
+    for (int64_t sample = INT16_MIN; sample <= INT16_MAX; ++sample) {
+        gOutputOf[size_t(sample - INT16_MIN)] = QuantiseSample(int32_t(sample * gMasterLevel / kLevelScale), gLevels);
+    }
     gLoopArgument = settings.loopForever ? kLoopNever : kStopAtFirstEnd;
     gEnded = false;
     return true;
@@ -83,7 +90,7 @@ void MixerRender(int16_t* out, int count) {
     gEnded = result != 0;
     // The buffer that meets the song's end still holds its last stretch, padded with silence.
     if (result != 0 && result != -XMP_END) return Silence(out, count);
-    for (int i = 0; i < count; ++i) out[i] = QuantiseSample(out[i] * gMasterLevel / kLevelScale, gLevels);
+    for (int i = 0; i < count; ++i) out[i] = gOutputOf[size_t(out[i] - INT16_MIN)];
 }
 
 void MixerEnd() {

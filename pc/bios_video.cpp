@@ -76,9 +76,20 @@ static void SetDacBlock(const Registers& regs) {
     int first = regs.bx < kDacEntries ? regs.bx : kDacEntries;
     int count = regs.cx < kDacEntries - first ? regs.cx : kDacEntries - first;
     uint8_t rgb[kDacBytes];
-    for (int i = 0; i < count * 3; ++i) {
-        uint8_t byte = regs.farData != nullptr ? regs.farData[i] : PeekByte(regs.es, uint16_t(regs.dx + i));
-        rgb[i] = byte & kDacComponentMask;
+    if (regs.farData != nullptr) {
+        // The show loads all 768 every frame: masked eight bytes at a time.
+        constexpr uint64_t kMaskWord = 0x0101010101010101u * kDacComponentMask;
+        std::memcpy(rgb, regs.farData, size_t(count) * 3);
+        int i = 0;
+        for (; i + 8 <= count * 3; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, rgb + i, sizeof word);
+            word &= kMaskWord;
+            std::memcpy(rgb + i, &word, sizeof word);
+        }
+        for (; i < count * 3; ++i) rgb[i] &= kDacComponentMask;
+    } else {
+        for (int i = 0; i < count * 3; ++i) rgb[i] = PeekByte(regs.es, uint16_t(regs.dx + i)) & kDacComponentMask;
     }
     HostDacLoaded(first, count, rgb);
     std::memcpy(&gDac[first * 3], rgb, size_t(count) * 3);

@@ -209,7 +209,7 @@ void ConsoleTextMode3() {
 }
 
 std::vector<std::string> ConsoleLines() {
-    const uint8_t* screen = MemoryAt(TextSegment(), 0);
+    const uint8_t* screen = MemoryView(TextSegment(), 0);
     std::vector<std::string> lines;
     for (int row = 0; row < kTextRows; ++row) {
         std::string line;

@@ -49,8 +49,8 @@ static SteadyClock::time_point InstantOf(int64_t dots) {
 }
 
 static const uint8_t* ShownMemory(uint8_t mode) {
-    if (mode == kModeGraphics256) return MemoryAt(kVgaSegment, 0);
-    return MemoryAt(TextSegmentOf(mode), 0);
+    if (mode == kModeGraphics256) return MemoryView(kVgaSegment, 0);
+    return MemoryView(TextSegmentOf(mode), 0);
 }
 
 // The image of the given frame: memory and DAC as they stand now.
@@ -61,7 +61,8 @@ static ShownFrame ImageNow(int64_t frame) {
                       ShownMemory(mode),
                       DacTable(),
                       PeekByte(kBiosDataSegment, kBiosCursorRow),
-                      PeekByte(kBiosDataSegment, kBiosCursorColumn)};
+                      PeekByte(kBiosDataSegment, kBiosCursorColumn),
+                      VideoMemoryWrites()};
 }
 
 static void ShowFrame(int64_t frame) {

@@ -3,12 +3,18 @@
 #pragma once
 #include <cstdint>
 
+constexpr uint64_t kWritesUncounted = 0;   // the PC's count is 1 from its first power-on
+
 struct ShownFrame {
     int64_t number;                    // CRT frame in which this image is shown
     uint8_t mode;                      // 13h graphics, 03h or 07h text
     const uint8_t* memory;             // 64000 bytes (13h) or 4000 bytes of text screen (03h, 07h)
     const uint8_t* dac;                // 768 bytes, 6-bit components
     uint8_t cursorRow, cursorColumn;   // text modes
+    // VideoMemoryWrites() at the frame's start: frames with the same count and mode show
+    // the same memory, so a host that kept one need neither copy nor compare the other's.
+    // kWritesUncounted in a frame that did not come from the PC.
+    uint64_t memoryWrites;
 };
 
 // On the PC's thread, at the start of every frame, in frame order. In real time a

@@ -31,8 +31,17 @@ constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
     return ((uint32_t(segment) << 4) + offset) & (kMemoryBytes - 1);
 }
 
-// Pointer to the byte at segment:offset. Runs of bytes are contiguous up to the 1 MiB end.
+// Pointer to the byte at segment:offset, to write through. Runs of bytes are contiguous
+// up to the 1 MiB end. Taking it counts as a write to video memory (VideoMemoryWrites),
+// as the run may reach it; the caller writes before the PC next waits.
 uint8_t* MemoryAt(uint16_t segment, uint16_t offset);
+// The same, to read through: not a write.
+const uint8_t* MemoryView(uint16_t segment, uint16_t offset);
+
+// Counts the writes that may have changed video memory (A000:0 to the end of the text
+// pages at BFFF:F), from the process's start, across power-ons: while it stays, no
+// byte of video memory changed, so a host need neither copy nor compare a frame's.
+uint64_t VideoMemoryWrites();
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
@@ -41,3 +50,4 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 
 // The mode 13h frame buffer, 64000 bytes at A000:0000.
 inline uint8_t* FrameBuffer() { return MemoryAt(kVgaSegment, 0); }
+inline const uint8_t* FrameBufferView() { return MemoryView(kVgaSegment, 0); }

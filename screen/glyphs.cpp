@@ -3,6 +3,7 @@
 #include "screen/glyphs.h"
 #include "screen/testing.h"
 
+#include <algorithm>
 #include "pc/memory.h"
 #include "screen/embedded_pictures.h"
 
@@ -25,7 +26,7 @@ constexpr int kLineAnchor = 174;
 constexpr int kLineShift = 9;
 
 static void CaptureBand(int band) {
-    const uint8_t* sheet = FrameBuffer();
+    const uint8_t* sheet = FrameBufferView();
     for (int cell = 0; cell < kCellsPerBand; ++cell) {
         uint8_t* glyph = GlyphStore[band * kCellsPerBand + cell];
         for (int x = 0; x < kGlyphWidth; ++x) {
@@ -56,21 +57,19 @@ int16_t LineLeft(int length) { return int16_t(kLineAnchor - kLineShift * length)
 // What a line's glyph pixels are painted with.
 enum class LineInk { Glyph, Backdrop };
 
-static bool OnScreen(int column, int row) {
-    return column >= 0 && column < kFrameBufferWidth && row >= 0 && row < kFrameBufferHeight;
-}
-
-// Paints the pixels where the glyph is not 0, each screen position checked on its
-// own so that nothing off the screen is written or wraps onto a neighbouring row.
+// Paints the pixels where the glyph is not 0, within the part of its cell that lies on
+// the screen, so that nothing off the screen is written or wraps onto a neighbouring row.
 static void PaintGlyph(int glyphNumber, int left, int top, LineInk ink) {
     const uint8_t* glyph = GlyphStore[glyphNumber - 1];
     uint8_t* frame = FrameBuffer();
-    for (int x = 0; x < kGlyphWidth; ++x) {
-        for (int y = 0; y < kGlyphHeight; ++y) {
-            uint8_t pixel = glyph[kGlyphHeight * x + y];
-            if (pixel == 0 || !OnScreen(left + x, top + y)) continue;
-            int offset = (top + y) * kFrameBufferWidth + left + x;
-            frame[offset] = ink == LineInk::Glyph ? pixel : Backdrop[offset];
+    const int fromX = std::max(0, -left), toX = std::min(kGlyphWidth, kFrameBufferWidth - left);
+    const int fromY = std::max(0, -top), toY = std::min(kGlyphHeight, kFrameBufferHeight - top);
+    for (int y = fromY; y < toY; ++y) {
+        const int rowOffset = (top + y) * kFrameBufferWidth + left;
+        for (int x = fromX; x < toX; ++x) {
+            const uint8_t pixel = glyph[kGlyphHeight * x + y];
+            if (pixel == 0) continue;
+            frame[rowOffset + x] = ink == LineInk::Glyph ? pixel : Backdrop[rowOffset + x];
         }
     }
 }

@@ -26,7 +26,7 @@ TEST(FrameImage, CopyTakesTheBytesTheModeShowsIntoTheOldBuffers) {
         {kModeText80, kTextScreenBytes}, {kModeGraphics256, kFrameBufferBytes}, {kModeMonoText, kTextScreenBytes}};
     int64_t number = 10;
     for (const auto& c : cases) {
-        CopyShownFrame(ShownFrame{number, c.mode, memory.data(), dac.data(), 24, 79}, out);
+        CopyShownFrame(ShownFrame{number, c.mode, memory.data(), dac.data(), 24, 79, kWritesUncounted}, out);
         EXPECT_EQ(out.number, number) << int(c.mode);
         EXPECT_EQ(out.mode, c.mode);
         EXPECT_EQ(out.memory, std::vector<uint8_t>(memory.begin(), memory.begin() + long(c.bytes))) << int(c.mode);
@@ -35,6 +35,37 @@ TEST(FrameImage, CopyTakesTheBytesTheModeShowsIntoTheOldBuffers) {
         EXPECT_EQ(out.cursorColumn, 79);
         ++number;
     }
+}
+
+// The PC's write mark: the same count and mode say the bytes are those of the copy, so
+// they are taken on trust; another count, another mode or none at all copies them.
+TEST(FrameImage, CopyTrustsTheWriteMarkAndOnlyIt) {
+    std::vector<uint8_t> memory(kFrameBufferBytes, 0x11), dac(kDacBytes, 1);
+    const struct {
+        const char* what;
+        uint8_t mode;
+        uint64_t writes;
+        bool copied;
+    } cases[] = {{"the same count and mode", kModeGraphics256, 5, false},
+                 {"another count", kModeGraphics256, 6, true},
+                 {"another mode", kModeText80, 5, true},
+                 {"no count", kModeGraphics256, kWritesUncounted, true}};
+    for (const auto& c : cases) {
+        FrameImage out = Frame(1, kModeGraphics256);
+        out.memoryWrites = c.writes == kWritesUncounted ? kWritesUncounted : 5;
+        CopyShownFrame(ShownFrame{2, c.mode, memory.data(), dac.data(), 0, 0, c.writes}, out);
+        EXPECT_EQ(out.memory[0], c.copied ? 0x11 : 0x41) << c.what;
+        EXPECT_EQ(out.memoryWrites, c.writes) << c.what;
+        EXPECT_EQ(out.dac, dac) << c.what << ": the colours are always copied";
+    }
+    FrameImage a = Frame(1, kModeGraphics256), b = Frame(2, kModeGraphics256);
+    b.memory[0] = 0;
+    a.memoryWrites = b.memoryWrites = 9;
+    EXPECT_TRUE(SameScreenContents(a, b)) << "the same count: the same bytes, not compared";
+    b.memoryWrites = 10;
+    EXPECT_FALSE(SameScreenContents(a, b)) << "another count: compared";
+    a.memoryWrites = b.memoryWrites = kWritesUncounted;
+    EXPECT_FALSE(SameScreenContents(a, b)) << "no count: compared";
 }
 
 TEST(FrameImage, TheTextCursorBlinksEightFramesOnEightOff) {

@@ -74,6 +74,34 @@ TEST(Memory, AddressesWrapAtOneMebibyteAndWordsAreLittleEndian) {
     EXPECT_EQ(MemoryAt(kVgaSegment, 0) + kFrameBufferBytes - 1, MemoryAt(kVgaSegment, 63999));
 }
 
+// The write mark moves on every write that may reach video memory (A0000h to BFFFFh)
+// and on power-on, and on nothing else.
+TEST(Memory, TheWriteMarkMovesOnVideoWritesAlone) {
+    const struct {
+        const char* what;
+        void (*act)();
+        bool moves;
+    } cases[] = {
+        {"a byte at A000:0", [] { PokeByte(kVgaSegment, 0, 1); }, true},
+        {"a byte at B800:0F9F", [] { PokeByte(kColorTextSegment, 0x0F9F, 1); }, true},
+        {"a byte at BFFF:000F", [] { PokeByte(0xBFFF, 0x000F, 1); }, true},
+        {"a word at B000:0", [] { PokeWord(kMonoSegment, 0, 0x0707); }, true},
+        {"a pointer to write through", [] { MemoryAt(kVgaSegment, 100)[0] = 1; }, true},
+        {"power-on", [] { MachineReset(MachineSettings{}); }, true},
+        {"a byte at 9FFF:000F", [] { PokeByte(0x9FFF, 0x000F, 1); }, false},
+        {"a byte at C000:0", [] { PokeByte(0xC000, 0, 1); }, false},
+        {"a byte in the BIOS data area", [] { PokeByte(kBiosDataSegment, kBiosCursorRow, 3); }, false},
+        {"reads", [] { (void)(PeekWord(kVgaSegment, 0) + MemoryView(kVgaSegment, 0)[0] + FrameBufferView()[1]); },
+         false},
+    };
+    MachineReset(MachineSettings{});
+    for (const auto& c : cases) {
+        const uint64_t before = VideoMemoryWrites();
+        c.act();
+        EXPECT_EQ(VideoMemoryWrites() != before, c.moves) << c.what;
+    }
+}
+
 TEST(Ports, UnansweredPortsReadFFh) {
     MachineReset(MachineSettings{});
     for (uint16_t port :

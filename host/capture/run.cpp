@@ -77,9 +77,9 @@ void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
 
 void CacheFrame(PictureCache& cache, const FrameImage& image) {
     if (cache.valid && SamePicture(cache.frame, image)) return;
-    cache = PictureCache{};
     cache.valid = true;
-    cache.frame = image;
+    CopyFrameImage(image, cache.frame);   // its buffers kept, and an unwritten memory
+    cache.stillMade = false;
 }
 
 const RgbImage& Still(Session& session, const FrameImage& image) {

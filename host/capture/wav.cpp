@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -85,10 +86,14 @@ bool Cut(WavStream& wav, uint64_t total, std::string& error) {
 bool WavAddSamples(WavStream& wav, uint32_t rate, const int16_t* samples, size_t count, std::string& error) {
     if (!WriteHeaderOnce(wav, rate, error)) return false;
     wav.rate = rate;
+    wav.samples += count;
+    // The file's samples are little-endian, as the machine's mostly are.
+    if constexpr (std::endian::native == std::endian::little) {
+        return StreamPut(wav.stream, samples, count * kBytesPerSample, error);
+    }
     std::vector<uint8_t> bytes;
     bytes.reserve(count * kBytesPerSample);
     for (size_t i = 0; i < count; ++i) Put16(bytes, uint16_t(samples[i]));
-    wav.samples += count;
     return StreamPut(wav.stream, bytes.data(), bytes.size(), error);
 }
 

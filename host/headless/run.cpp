@@ -19,11 +19,13 @@ const HeadlessRun* Run = nullptr;
 RunRecord* Record = nullptr;
 // The frame the PC showed last, which stamps the palette loads made during it.
 int64_t LastShownFrame = 0;
-// The video memory whose checksum was taken last, and that checksum: in the show the
-// memory stays for many frames while only the colours change, and comparing costs
-// far less than summing.
-std::vector<uint8_t> SummedMemory;
+// The checksum taken last, and of what: in the show the memory stays for many frames
+// while only the colours change, and the PC's write mark tells when it did not change.
+uint64_t SummedWrites = kWritesUncounted;
+uint8_t SummedMode = 0;
 uint32_t SummedCrc = 0;
+// The copy handed to the frame sink, kept so that an unwritten frame's memory is not copied.
+FrameImage SinkImage;
 
 // Makes a run the one in progress for as long as it lives, so that nothing points at
 // a finished record, however the program ended.
@@ -53,12 +55,12 @@ void CollectSound() {
 }
 
 uint32_t MemoryCrc(const ShownFrame& frame) {
-    const size_t bytes = ShownMemoryBytes(frame.mode);
-    if (SummedMemory.size() == bytes && std::equal(SummedMemory.begin(), SummedMemory.end(), frame.memory)) {
+    if (frame.memoryWrites != kWritesUncounted && frame.memoryWrites == SummedWrites && frame.mode == SummedMode) {
         return SummedCrc;
     }
-    SummedMemory.assign(frame.memory, frame.memory + bytes);
-    SummedCrc = uint32_t(crc32(0L, frame.memory, uInt(bytes)));
+    SummedWrites = frame.memoryWrites;
+    SummedMode = frame.mode;
+    SummedCrc = uint32_t(crc32(0L, frame.memory, uInt(ShownMemoryBytes(frame.mode))));
     return SummedCrc;
 }
 
@@ -93,12 +95,11 @@ void HostShowFrame(const ShownFrame& frame) {
         Record->frames.push_back(shown);
     }
     if (Run->sinks.image == nullptr && !Run->keepImages) return;
-    FrameImage image;
-    CopyShownFrame(frame, image);
+    CopyShownFrame(frame, SinkImage);
     if (Run->sinks.image != nullptr) {
-        Run->sinks.image(image, Run->sinks.context);
+        Run->sinks.image(SinkImage, Run->sinks.context);
     } else {
-        Record->images.push_back(std::move(image));
+        Record->images.push_back(SinkImage);
     }
 }
 

@@ -43,7 +43,7 @@ bool PaintCanvas(CanvasPicture& canvas, const FrameImage& frame) {
     } else {
         PaintText(canvas, frame);
     }
-    canvas.frame = frame;   // copying keeps the buffers
+    CopyFrameImage(frame, canvas.frame);   // keeps the buffers, and an unwritten memory
     canvas.painted = true;
     return true;
 }

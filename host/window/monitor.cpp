@@ -203,7 +203,7 @@ void DrawOnSurface(bool whole) {
                         surface->pitch / int(sizeof(uint32_t)), LayoutOf(*surface->format)};
     std::vector<RowSpan> spans;
     if (SomethingDrawn && !IsTextMode(Drawn.mode)) {
-        spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole);
+        spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole, Drawn.memoryWrites);
     } else {
         static const PackedPicture kNothing;   // black, before the first frame
         spans = DrawPicture(SomethingDrawn ? TextPicture(target.layout) : kNothing, target, ChosenScaling, whole);
@@ -303,7 +303,7 @@ void MonitorClose() {
 
 void MonitorShow(const FrameImage& frame) {
     if (SomethingDrawn && SamePicture(frame, Drawn)) return;
-    Drawn = frame;
+    CopyFrameImage(frame, Drawn);
     SomethingDrawn = true;
     if (Path == Drawing::Surface) {
         DrawOnSurface(false);

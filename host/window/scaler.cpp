@@ -28,6 +28,7 @@ struct Geometry {
     AreaRect area;
     std::vector<Tap> columns, rows;   // per column and row of the area
     bool columnsMix = false;          // some column takes two source columns
+    size_t repeat = 0;                // each source column taken by this many whole, or 0
     // Per source column, the area's columns that take it: [reachFrom, reachTo).
     std::vector<int> reachFrom, reachTo;
 };
@@ -48,6 +49,7 @@ std::vector<std::vector<Run>> ChangedRuns;
 std::vector<uint8_t> DrawnMemory;
 std::array<uint32_t, kDacEntries> DrawnColour{};
 std::vector<ColourSet> UsedColours;
+uint64_t DrawnWrites = kWritesUncounted;   // the PC's write mark of DrawnMemory
 
 // A mixed target row is made at the source's width first, then widened to the area by
 // the column taps: a mix per source pixel, not per window pixel.
@@ -101,6 +103,8 @@ bool SetGeometry(int sourceWidth, int sourceHeight, const Target& target, Scalin
     Drawn.rows = AxisTaps(sourceHeight, Drawn.area.height, scaling);
     Drawn.columnsMix =
         std::any_of(Drawn.columns.begin(), Drawn.columns.end(), [](const Tap& tap) { return tap.weight != 0; });
+    const bool whole = !Drawn.columnsMix && sourceWidth > 0 && Drawn.columns.size() % size_t(sourceWidth) == 0;
+    Drawn.repeat = whole ? Drawn.columns.size() / size_t(sourceWidth) : 0;
     Drawn.reachFrom.assign(size_t(std::max(0, sourceWidth)), int(Drawn.columns.size()));
     Drawn.reachTo.assign(size_t(std::max(0, sourceWidth)), 0);
     for (int x = 0; x < int(Drawn.columns.size()); ++x) {
@@ -174,20 +178,25 @@ void JoinRuns(const std::vector<Run>& a, const std::vector<Run>& b, std::vector<
 // The area's columns that take source columns [run.from, run.to), from a row of source width.
 void Widen(const uint32_t* source, const Run& run, uint32_t* out) {
     const std::vector<Tap>& columns = Drawn.columns;
-    const size_t width = columns.size(), sourceWidth = size_t(Drawn.sourceWidth);
-    if (!Drawn.columnsMix && width % sourceWidth == 0) {
-        const size_t repeat = width / sourceWidth;
+    if (Drawn.repeat != 0) {
+        const size_t repeat = Drawn.repeat;
         out += size_t(run.from) * repeat;
-        if (repeat == kUsualRepeat) {
-            // One 16-byte store a pixel: the window's usual 4x writes a third faster so.
-            for (int x = run.from; x < run.to; ++x, out += kUsualRepeat) {
+        if (repeat <= kUsualRepeat && run.to > run.from) {
+            // One 16-byte store a pixel, each past a repeat of less than 4 overwritten by
+            // the next (the last one's repeat written exactly): the window's usual 4x and
+            // 3x write a third faster and twice as fast so.
+            const int last = run.to - 1;
+            int x = run.from;
+            for (; x < last; ++x, out += repeat) {
                 const uint32_t c = source[x];
                 const uint32_t quad[kUsualRepeat] = {c, c, c, c};
                 std::memcpy(out, quad, sizeof quad);
             }
+            std::fill_n(out, repeat, source[x]);
             return;
         }
-        for (int x = run.from; x < run.to; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
+        const int to = run.to;
+        for (int x = run.from; x < to; ++x, out += repeat) std::fill_n(out, repeat, source[x]);
         return;
     }
     const int to = Drawn.reachTo[size_t(run.to - 1)];
@@ -310,7 +319,7 @@ void PackRgb(const RgbImage& picture, const PixelLayout& layout, PackedPicture& 
 }
 
 std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target, Scaling scaling,
-                                  bool whole) {
+                                  bool whole, uint64_t memoryWrites) {
     whole = SetGeometry(kGraphicsWidth, kGraphicsHeight, target, scaling) || whole || DrawnSource != Source::Graphics;
     if (whole) {
         DrawnMemory.assign(kFrameBufferBytes, 0);
@@ -326,10 +335,14 @@ std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, con
         }
     }
     DrawnColour = packed;
+    // While the PC's write mark stays, the memory is as drawn and is not looked at.
+    const bool memorySame = !whole && memoryWrites != kWritesUncounted && memoryWrites == DrawnWrites;
+    DrawnWrites = memoryWrites;
     std::array<uint32_t, kGraphicsWidth> colours;   // a row's
     for (int y = 0; y < kGraphicsHeight; ++y) {
         const uint8_t* row = memory + size_t(y) * kGraphicsWidth;
-        const bool pixelsChanged = whole || std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth);
+        const bool pixelsChanged =
+            whole || (!memorySame && std::memcmp(row, &DrawnMemory[size_t(y) * kGraphicsWidth], kGraphicsWidth) != 0);
         if (pixelsChanged) TakeGraphicsRow(y, row);
         else if (!SharesColour(UsedColours[size_t(y)], changedColours)) continue;
         PackGraphics(row, DrawnColour.data(), colours.data(), kGraphicsWidth);

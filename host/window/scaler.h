@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 #include "host/render.h"
+#include "pc/host_link.h"
 
 enum class Scaling : uint8_t { SharpBilinear, Nearest };
 
@@ -55,8 +56,10 @@ struct RowSpan {
 // pixel whose colour changed are written.
 //
 // Mode 13h through the DAC: what changes is known from the memory (rarely) and the
-// colours (every frame of the show), so only rows that use a changed colour are looked at.
+// colours (every frame of the show), so only rows that use a changed colour are looked
+// at. `memoryWrites` is the PC's write mark of the memory (pc/host_link.h): while it
+// stays, the memory is not looked at; kWritesUncounted compares it with the last.
 std::vector<RowSpan> DrawGraphics(const uint8_t* memory, const uint8_t* dac, const Target& target, Scaling scaling,
-                                  bool whole);
+                                  bool whole, uint64_t memoryWrites = kWritesUncounted);
 // Any other picture (the text modes), in the target's layout.
 std::vector<RowSpan> DrawPicture(const PackedPicture& picture, const Target& target, Scaling scaling, bool whole);

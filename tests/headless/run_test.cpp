@@ -133,6 +133,48 @@ TEST(HeadlessRun, EachFramesChecksumIsOfItsOwnMemory) {
     EXPECT_EQ(crcs.back(), blank);
 }
 
+// Each way of writing video memory shows in the next frame, in its checksum and in the
+// image handed on: through a pointer, by byte, by word, and by the console.
+void NextFrame() { ClockWaitUntil(ClockFrameStart(ClockFrame() + 1)); }
+
+int WritesRoutine(int, const char* const*) {
+    SetMode(kModeGraphics256);
+    NextFrame();
+    FrameBuffer()[100] = 1;
+    NextFrame();
+    PokeByte(kVgaSegment, 101, 2);
+    NextFrame();
+    PokeWord(kVgaSegment, 102, 0x0403);
+    NextFrame();
+    SetMode(kModeText80);
+    ConsoleStart();
+    NextFrame();
+    ConsoleWrite("A");
+    NextFrame();
+    return 0;
+}
+
+TEST(HeadlessRun, EveryWayOfWritingVideoMemoryShowsInTheNextFrame) {
+    HeadlessRun run;
+    run.keepFrames = {-1};
+    const RunRecord record = RunHeadless(run, WritesRoutine);
+    ASSERT_EQ(record.images.size(), 8u);
+    for (size_t n = 0; n < record.images.size(); ++n) ASSERT_EQ(record.images[n].number, int64_t(n));
+    const std::vector<uint8_t> expected[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {1, 2, 3, 4}};
+    for (size_t i = 0; i < 4; ++i) {
+        const FrameImage& image = record.images[i + 1];
+        ASSERT_EQ(image.mode, kModeGraphics256);
+        EXPECT_EQ(std::vector<uint8_t>(image.memory.begin() + 100, image.memory.begin() + 104), expected[i])
+            << "frame " << image.number;
+    }
+    EXPECT_EQ(record.images[6].memory[0], 'A') << "the console's character";
+    for (const FrameImage& image : record.images) {
+        const uint32_t crc = uint32_t(crc32(0L, image.memory.data(), uInt(image.memory.size())));
+        EXPECT_EQ(crc, record.frames[size_t(image.number)].crc) << "frame " << image.number;
+    }
+    EXPECT_NE(record.frames[5].crc, record.frames[6].crc);
+}
+
 TEST(HeadlessRun, TheSameRunGivesTheSameRecord) {
     HeadlessRun run;
     const RunRecord first = RunHeadless(run, PaletteRoutine);

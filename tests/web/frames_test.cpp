@@ -15,7 +15,7 @@ struct Shown {
 
 void Show(RecentFrames& frames, int64_t number, Shown& shown, uint8_t mode = kModeGraphics256) {
     shown.memory[0] = uint8_t(number);
-    ShownFrame frame{number, mode, shown.memory.data(), shown.dac.data(), 0, 0};
+    ShownFrame frame{number, mode, shown.memory.data(), shown.dac.data(), 0, 0, kWritesUncounted};
     KeepFrame(frames, frame);
 }
 

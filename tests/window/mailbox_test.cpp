@@ -20,7 +20,8 @@ struct FilledFrame {
 
     FilledFrame(int64_t number, uint8_t mode, uint8_t fill)
         : memory(mode == kModeGraphics256 ? kFrameBufferBytes : kTextScreenBytes, fill), dac(kDacBytes, fill) {
-        frame = ShownFrame{number, mode, memory.data(), dac.data(), uint8_t(fill % 25), uint8_t(fill % 80)};
+        frame = ShownFrame{number, mode, memory.data(), dac.data(), uint8_t(fill % 25), uint8_t(fill % 80),
+                           kWritesUncounted};
     }
 };
 

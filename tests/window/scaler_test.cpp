@@ -203,10 +203,9 @@ uint32_t GraphicsPixel(int x, int y) {
 
 TEST(WindowScaler, Mode13hIsDrawnThroughTheDacInsideBlackBars) {
     const std::vector<uint8_t> memory = GraphicsMemory(), dac = GraphicsDac();
-    const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear},
-                                {1280, 960, Scaling::Nearest},
-                                {1000, 500, Scaling::SharpBilinear},
-                                {333, 700, Scaling::SharpBilinear},
+    const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear}, {1280, 960, Scaling::Nearest},
+                                {960, 720, Scaling::SharpBilinear},  {640, 480, Scaling::Nearest},
+                                {1000, 500, Scaling::SharpBilinear}, {333, 700, Scaling::SharpBilinear},
                                 {1000, 500, Scaling::Nearest}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -275,13 +274,27 @@ TEST(WindowScaler, Mode13hRedrawsOnlyRowsWhosePixelsOrColoursChanged) {
     EXPECT_EQ(DrawGraphics(memory.data(), dac.data(), larger.AsTarget(), Scaling::Nearest, false).size(), 1u);
 }
 
+// The PC's write mark says when the memory stayed: then it is not looked at, even
+// where it differs (which the PC's own frames never do); another mark looks again.
+TEST(WindowScaler, Mode13hLooksAtTheMemoryOnlyWhenTheWriteMarkMoved) {
+    Window window(960, 720);
+    std::vector<uint8_t> memory(kFrameBufferBytes, 0), dac(kDacBytes, 0);
+    DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, true, 5);
+    dac[3 * 7] = 63;
+    memory[10 * 320 + 100] = 7;
+    EXPECT_TRUE(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false, 5).empty());
+    ExpectSpans(DrawGraphics(memory.data(), dac.data(), window.AsTarget(), Scaling::SharpBilinear, false, 6),
+                RowsShowing(10, 720, Scaling::SharpBilinear));
+}
+
 // What changes between frames is drawn in part: single pixels whose colour moved, at
 // the picture's edges and beside untouched neighbours that a mixed target pixel also
 // takes. After each change the window holds exactly what drawing it whole gives.
 TEST(WindowScaler, DrawingInPartLeavesWhatDrawingWholeGives) {
     const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear}, {1280, 960, Scaling::Nearest},
                                 {1000, 750, Scaling::SharpBilinear}, {1000, 500, Scaling::Nearest},
-                                {333, 700, Scaling::SharpBilinear},  {1920, 1080, Scaling::SharpBilinear}};
+                                {333, 700, Scaling::SharpBilinear},  {1920, 1080, Scaling::SharpBilinear},
+                                {960, 720, Scaling::SharpBilinear},  {640, 480, Scaling::Nearest}};
     const struct {
         const char* what;
         void (*change)(std::vector<uint8_t>& memory, std::vector<uint8_t>& dac);
