@@ -156,7 +156,7 @@ int WritesRoutine(int, const char* const*) {
 
 TEST(HeadlessRun, EveryWayOfWritingVideoMemoryShowsInTheNextFrame) {
     HeadlessRun run;
-    run.keepFrames = {-1};
+    run.keepImages = true;
     const RunRecord record = RunHeadless(run, WritesRoutine);
     ASSERT_EQ(record.images.size(), 8u);
     for (size_t n = 0; n < record.images.size(); ++n) ASSERT_EQ(record.images[n].number, int64_t(n));

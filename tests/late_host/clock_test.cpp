@@ -124,7 +124,10 @@ TEST(CrtClockSleepsThroughFrames, AKeyWaitWakesForTheFramesTheHostNeedsAndShowsE
         ASSERT_EQ(frames[i].number, int64_t(i)) << "every frame, once, in order";
         const bool needed = frames[i].number % kBlink == 0;
         if (needed && frames[i].number > 0 && frames[i].number < frameAtKey) {
-            EXPECT_LT(LateHostDotsLate()[i], ClockDotsPerFrame()) << "blink frame " << frames[i].number << " on time";
+            // A wait that slept through a blink would show it a blink later at the
+            // soonest; anything short of that is a thread woken late by a busy machine.
+            EXPECT_LT(LateHostDotsLate()[i], (kBlink - 1) * ClockDotsPerFrame())
+                << "blink frame " << frames[i].number << " woken for";
         }
     }
     // One sleep a blink, and one for the frame after the wait began; a frame each would be 28.

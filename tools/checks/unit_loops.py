@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Finds the units of one folder that depend on each other in a loop.
 
-A unit is a file's name without extension, and without "_testing" (machine.h,
-machine.cpp and machine_testing.h are one). Unit A depends on unit B when a file of A
+A unit is a file's name without extension, and without "_testing" or a system's
+"_linux" or "_windows" (machine.h, machine.cpp, machine_testing.h and
+machine_windows.cpp are one). Unit A depends on unit B when a file of A
 includes a header of B, resolved as the compiler resolves it (tools/checks/includes.py),
 or when A's object file uses a symbol that B's object file defines (read with nm from
 the folder's static library or object files, when given). Loops are the strongly
@@ -30,7 +31,9 @@ def unit_of(path):
     name = os.path.basename(path)
     while os.path.splitext(name)[1]:
         name = os.path.splitext(name)[0]
-    return name.removesuffix("_testing")
+    for suffix in ("_testing", "_linux", "_windows"):
+        name = name.removesuffix(suffix)
+    return name
 
 
 def files_of(folder):
