@@ -1,6 +1,7 @@
 """The web page's figures, in Debian's Chromium, headless, on a server on 127.0.0.1:
 
-- weight: every byte the page loads, together, as the server sent it (no compression);
+- weight: every byte the page loads, together, as the page's own server sent it
+  (compressed where the browser takes it);
 - start to menu: from the page's navigation to the first picture of the menu on the
   canvas (the page's own figure, performance.now()), over fresh browsers;
 - during the show with music (F4): the main thread's busy time per CRT frame, both as
@@ -56,11 +57,8 @@ class CountingServer(StaticServer):
         sent = self.sent = {}
 
         class Counting(QuietHandler):
-            def send_head(self):
-                body = super().send_head()
-                if body is not None:
-                    sent[self.path] = os.fstat(body.fileno()).st_size
-                return body
+            def sent(self, name, size):
+                sent['/' + name] = size
 
         super().__init__(folder, Counting)
 
@@ -114,6 +112,8 @@ def canvas_only_ms_per_frame(seconds):
     try:
         with open(os.path.join(folder, 'index.html'), 'w') as f:
             f.write(CANVAS_ONLY)
+        with open(os.path.join(folder, 'page-files'), 'w') as f:
+            f.write('index.html\n')
         server, browser = StaticServer(folder), Browser()
         try:
             start_page(browser, server)
@@ -152,11 +152,11 @@ def main():
     sent, main_ms, after = show(folder, seconds)
     canvas_ms = canvas_only_ms_per_frame(CPU_SECONDS)
 
-    print('The page loads (bytes as sent, no compression):')
+    print('The page loads (bytes as sent):')
     for path, size in sorted(sent.items()):
         print('  %-22s %8d' % (path, size))
-    print('  %-22s %8d  (%.1f KB; the target is at most 600 KB)' % ('together', sum(sent.values()),
-                                                                    sum(sent.values()) / 1024))
+    print('  %-22s %8d  (%.1f KB; the target is at most 250 KB)' % ('together', sum(sent.values()),
+                                                                    sum(sent.values()) / 1000))
     print('Start to menu on the canvas, %d fresh browsers: median %.0f ms, longest %.0f ms (target < 300 ms)'
           % (len(menus), statistics.median(menus), max(menus)))
     print('During the show with music (F4), %.0f s:' % seconds)

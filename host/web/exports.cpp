@@ -33,6 +33,7 @@ std::vector<int16_t> Pulled;   // the samples of the last PageSoundPull
 std::string TextLines;         // the text of the last PageTextLines
 int64_t DrawnFrame = -1;       // the CRT frame of the last PageDraw
 int64_t KeyFrame = -1;         // the CRT frame in which the last key reached the PC
+Key LastKey{0, 0};             // and that key
 
 // The CRT frame running at `instant` of the page's clock.
 int64_t FrameAt(double instant) {
@@ -52,6 +53,13 @@ std::string TextRow(const FrameImage& frame, int row) {
 void Press(Key key) {
     KeyPress(key);
     KeyFrame = ClockFrame();
+    LastKey = key;
+}
+
+// The key a tap on `row` of the text screen on the canvas stands for, if any.
+std::optional<Key> TappedRowKey(int row) {
+    if (!Canvas.painted || Canvas.frame.mode == kModeGraphics256 || row < 0 || row >= kTextRows) return std::nullopt;
+    return KeyForTappedLine(TextRow(Canvas.frame, row));
 }
 
 int GiveKey(Key key) {
@@ -81,12 +89,14 @@ EMSCRIPTEN_KEEPALIVE int PageKeyDown(int modifiers) {
 EMSCRIPTEN_KEEPALIVE int PageTap(int row, int hasKeyboard) {
     if (!Canvas.painted) return kTapIgnored;
     if (Canvas.frame.mode == kModeGraphics256) return GiveKey(kKeySpace);
-    if (row < 0 || row >= kTextRows) return kTapIgnored;
-    const std::optional<Key> key = KeyForTappedLine(TextRow(Canvas.frame, row));
+    const std::optional<Key> key = TappedRowKey(row);
     if (!key) return kTapIgnored;
     if (!hasKeyboard && KeyAsksForTyping(*key)) return kTapNeedsKeyboard;
     return GiveKey(*key);
 }
+
+// Whether a tap on row `row` of the text screen picks a key (a line of the menu).
+EMSCRIPTEN_KEEPALIVE int PageRowPicks(int row) { return TappedRowKey(row) ? 1 : 0; }
 
 // An animation frame begun at `instant` paints the newest CRT frame begun by then;
 // 1 when the picture on the canvas changed.
@@ -130,5 +140,7 @@ EMSCRIPTEN_KEEPALIVE const char* PageTextLines() {
 
 EMSCRIPTEN_KEEPALIVE double PageRepeatedPalettes() { return double(PageRecentFrames().repeatedPalettes); }
 EMSCRIPTEN_KEEPALIVE double PageKeyFrame() { return double(KeyFrame); }
+// The last key that reached the PC, as scan code * 256 + character.
+EMSCRIPTEN_KEEPALIVE int PageLastKey() { return LastKey.scan << 8 | LastKey.ascii; }
 
 }   // extern "C"

@@ -4,12 +4,10 @@ server for a folder on 127.0.0.1: what the page's test and its benchmark share.
 Runs under /usr/bin/python3, which has Debian's python3-websocket."""
 import base64
 import ctypes
-import http.server
 import json
 import os
 import shutil
 import signal
-import socketserver
 import subprocess
 import tempfile
 import threading
@@ -18,6 +16,9 @@ import time
 import sys
 
 import websocket
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'host', 'web'))
+import serve_page  # noqa: E402
 
 CHROMIUM = '/usr/bin/chromium'
 PR_SET_PDEATHSIG = 1
@@ -37,22 +38,18 @@ def stop_on_terminate():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
-
-    def log_message(self, *args):
-        pass
+# The page's own server (host/web/serve_page.py): what ./run-web serves is what is tested.
+QuietHandler = serve_page.PageHandler
 
 
 class StaticServer:
-    """Serves `folder` on 127.0.0.1 at a free port until closed."""
+    """Serves the page in `folder` as ./run-web does, on 127.0.0.1 at a free port, until
+    closed."""
 
     def __init__(self, folder, handler_class=QuietHandler):
-        handler = lambda *args: handler_class(*args, directory=folder)
-        self.server = socketserver.ThreadingTCPServer(('127.0.0.1', 0), handler)
-        self.server.daemon_threads = True
-        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.server = serve_page.PageServer(folder, '127.0.0.1', 0, handler_class)
+        self.port = self.server.server_address[1]
+        self.url = 'http://127.0.0.1:%d/' % self.port
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):

@@ -239,10 +239,10 @@ def other_module_test(page_folder, scratch):
 class SlowScriptHandler(QuietHandler):
     """Sends the program's script half a second late, after its compiled code."""
 
-    def send_head(self):
+    def answer(self, send_body):
         if self.path.endswith('kretox-intro.js'):
             time.sleep(0.5)
-        return super().send_head()
+        return super().answer(send_body)
 
 
 def slow_script_test(page_folder):
