@@ -139,17 +139,17 @@
 
   // ---- the picture: each animation frame shows the newest CRT frame begun by then
   let picture = null;   // the ImageData over the program's picture, for its size
-  // The PC's picture at its own size; the canvas on the page is as large as it is shown,
-  // in device pixels, and gets it scaled: by a whole factor per axis first (repeated
-  // pixels), then by one smoothing step to the last size, so that only the device pixels
-  // on a boundary between two of the PC's mix them and every row and column of the
-  // picture gets the same weight, as the window's sharp scaling does.
+  // The PC's picture at its own size; the canvas on the page holds it enlarged by the
+  // largest whole factor per axis that its size in device pixels allows (repeated
+  // pixels), and the browser's linear scaling takes it the rest of the way: only the
+  // device pixels on a boundary between two of the PC's mix them, and every row and
+  // column of the picture gets the same weight, as the window's sharp scaling does.
+  // With ?scale=nearest the canvas holds the picture as it is, shown pixelated.
   const source = document.createElement('canvas');
   const sourceContext = source.getContext('2d', { alpha: false });
-  const enlarged = document.createElement('canvas');
-  const enlargedContext = enlarged.getContext('2d', { alpha: false });
   const screen = canvas.getContext('2d', { alpha: false });
   let shownSize = null;   // the canvas's box in device pixels, [width, height]
+  canvas.classList.toggle('nearest', nearest);
 
   function onAnimationFrame(instant) {
     requestAnimationFrame(onAnimationFrame);
@@ -189,27 +189,14 @@
 
   function present() {
     if (!shownSize || source.width === 0) return;
-    const [width, height] = shownSize;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    const across = nearest ? 1 : Math.max(1, Math.floor(shownSize[0] / source.width));
+    const down = nearest ? 1 : Math.max(1, Math.floor(shownSize[1] / source.height));
+    if (canvas.width !== source.width * across || canvas.height !== source.height * down) {
+      canvas.width = source.width * across;
+      canvas.height = source.height * down;
     }
-    if (nearest) {
-      screen.imageSmoothingEnabled = false;
-      screen.drawImage(source, 0, 0, width, height);
-      return;
-    }
-    const across = Math.max(1, Math.floor(width / source.width));
-    const down = Math.max(1, Math.floor(height / source.height));
-    if (enlarged.width !== source.width * across || enlarged.height !== source.height * down) {
-      enlarged.width = source.width * across;
-      enlarged.height = source.height * down;
-    }
-    enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(source, 0, 0, enlarged.width, enlarged.height);
-    screen.imageSmoothingEnabled = true;
-    screen.imageSmoothingQuality = 'low';   // linear; 'high' is a wider filter that rings
-    screen.drawImage(enlarged, 0, 0, width, height);
+    screen.imageSmoothingEnabled = false;
+    screen.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
 
   // The canvas's size in device pixels, exact where the browser tells it.
