@@ -199,14 +199,14 @@
     screen.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
 
-  // The canvas's size in device pixels, exact where the browser tells it.
+  // The canvas's size in device pixels, exact where the browser tells it (and what it
+  // tells agrees with the pixel ratio: an emulated phone's does not).
   function noteShownSize(entry) {
+    const box = canvas.getBoundingClientRect();
+    shownSize = [Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)];
     const exact = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (exact) {
+    if (exact && Math.abs(exact.inlineSize - shownSize[0]) <= 1 && Math.abs(exact.blockSize - shownSize[1]) <= 1) {
       shownSize = [exact.inlineSize, exact.blockSize];
-    } else {
-      const box = canvas.getBoundingClientRect();
-      shownSize = [Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)];
     }
     present();
     if (run && run.ready) showTapLines(run.program, document.body.classList.contains('show'));
@@ -620,6 +620,14 @@
         memory: bytes(program._PagePictureMemory(), program._PagePictureMemoryBytes()),
         dac: bytes(program._PagePictureDac(), 768),
       };
+    },
+    // The picture the canvas is given, at the PC's resolution, as RGBA bytes.
+    picture() {
+      if (!run || !run.ready) return null;
+      const program = run.program;
+      const width = program._PagePictureWidth(), height = program._PagePictureHeight();
+      return { width, height, rgba: base64(program.HEAPU8.subarray(program._PagePicture(),
+                                                                   program._PagePicture() + width * height * 4)) };
     },
     running() { return Boolean(run && run.ready && !run.ended); },
   };

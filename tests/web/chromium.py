@@ -60,12 +60,12 @@ class StaticServer:
 class Browser:
     """A headless Chromium with a fresh profile, and one page in it."""
 
-    def __init__(self, width=1280, height=960):
+    def __init__(self, width=1280, height=960, flags=()):
         self.profile = tempfile.mkdtemp(prefix='kretox-chromium-')
         flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
-                 '--window-size=%d,%d' % (width, height)]
+                 '--window-size=%d,%d' % (width, height)] + list(flags)
         if os.geteuid() == 0:
             flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
         # The browser's own temporary folders go in the profile, and so are removed with it.
@@ -131,14 +131,38 @@ class Browser:
             time.sleep(0.05)
         raise RuntimeError('timed out waiting for ' + expression)
 
-    def press(self, key, code=None, text=None, key_code=0):
-        """A key down and up as a person gives them (trusted events)."""
-        common = {'key': key, 'code': code or key, 'windowsVirtualKeyCode': key_code}
+    def press(self, key, code=None, text=None, key_code=0, modifiers=0):
+        """A key down and up as a person gives them (trusted events). `modifiers` as
+        DevTools has them: Alt 1, Ctrl 2, Meta 4, Shift 8."""
+        common = {'key': key, 'code': code or key, 'windowsVirtualKeyCode': key_code, 'modifiers': modifiers}
         down = dict(common, type='keyDown' if text else 'rawKeyDown')
         if text:
             down['text'] = text
         self.page('Input.dispatchKeyEvent', **down)
         self.page('Input.dispatchKeyEvent', type='keyUp', **common)
+
+    def viewport(self, width, height, scale=1, phone=False):
+        """The page's viewport exactly this size in CSS pixels, at `scale` device pixels
+        to one; a phone has touch and no mouse."""
+        self.page('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=scale,
+                  mobile=phone)
+        self.page('Emulation.setTouchEmulationEnabled', enabled=phone, maxTouchPoints=5 if phone else 1)
+        if phone:
+            self.page('Emulation.setEmitTouchEventsForMouse', enabled=True, configuration='mobile')
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y) in CSS pixels."""
+        self.page('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y}])
+        self.page('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def click(self, x, y):
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.page('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+    def box(self, selector):
+        """The element's box in CSS pixels."""
+        return self.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                             " return {x: r.x, y: r.y, width: r.width, height: r.height}; })()" % json.dumps(selector))
 
     def screenshot(self):
         return base64.b64decode(self.page('Page.captureScreenshot', format='png')['data'])

@@ -11,11 +11,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, console_is_clean, run_in_scratch  # noqa: E402
 from chromium import Browser, QuietHandler, StaticServer, stop_on_terminate  # noqa: E402
 
 # The intro's own texts.
@@ -32,16 +32,6 @@ PAGE_FRAMES = 151          # frames between page changes: page 0 lasts at least 
 SOUND_SECONDS = 4          # of music listened to before Space
 LOUDNESS_MARGIN_DB = 0.5
 AGREEING_SHARE = 0.95      # of the picture's sample points whose kind must match
-
-failures = []
-
-
-def check(condition, what):
-    print(('ok      ' if condition else 'FAILED  ') + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
 
 def read_ppm(path_png, folder, name):
     """The PNG's pixels through ImageMagick, as (width, height, rgb bytes)."""
@@ -229,8 +219,7 @@ def other_module_test(page_folder, scratch):
         check(decibels(sound['squares'] / sound['played']) > -40, 'a module dropped on the page plays')
         check(browser.evaluate("document.getElementById('message').textContent") == '',
               'and its run starts with no message')
-        errors = browser.console_errors()
-        check(errors == [], 'the console shows no error %s' % errors)
+        console_is_clean(browser)
     finally:
         browser.close()
         server.close()
@@ -256,8 +245,7 @@ def slow_script_test(page_folder):
         except RuntimeError:
             started = False
         check(started, 'the page starts when the program\'s script comes after its code')
-        errors = browser.console_errors()
-        check(errors == [], 'the console shows no error %s' % errors)
+        console_is_clean(browser)
     finally:
         browser.close()
         server.close()
@@ -291,17 +279,12 @@ def main():
     if not os.path.isfile(os.path.join(page_folder, 'index.html')):
         print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % page_folder)
         return 1
-    scratch = tempfile.mkdtemp(prefix='kretox-page-test-')
-    try:
+
+    def tests(scratch):
         run_test(page_folder, capture, scratch)
         other_module_test(page_folder, scratch)
         slow_script_test(page_folder)
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    if failures:
-        print('%d check(s) failed' % len(failures))
-        return 1
-    return 0
+    return run_in_scratch('kretox-page-test-', tests)
 
 
 if __name__ == '__main__':
