@@ -57,6 +57,17 @@ class StaticServer:
         self.server.server_close()
 
 
+# Keys as DevTools sends them, by the names the tests use: key, code, text, Windows key code.
+KEYS = {'F%d' % n: ('F%d' % n, 'F%d' % n, None, 0x6F + n) for n in range(1, 13)}
+KEYS.update({
+    'Escape': ('Escape', 'Escape', None, 27), 'Enter': ('Enter', 'Enter', '\r', 13),
+    'Backspace': ('Backspace', 'Backspace', None, 8), 'ArrowDown': ('ArrowDown', 'ArrowDown', None, 40),
+    'Space': (' ', 'Space', ' ', 32), 'Tab': ('Tab', 'Tab', None, 9), 'l': ('l', 'KeyL', 'l', 0x4C),
+})
+KEYS.update({str(d): (str(d), 'Digit%d' % d, str(d), 0x30 + d) for d in range(10)})
+ALT, CTRL = 1, 2   # DevTools' modifier flags
+
+
 class Browser:
     """A headless Chromium with a fresh profile, and one page in it."""
 
@@ -140,6 +151,19 @@ class Browser:
             down['text'] = text
         self.page('Input.dispatchKeyEvent', **down)
         self.page('Input.dispatchKeyEvent', type='keyUp', **common)
+
+    def navigate(self, url):
+        self.page('Page.navigate', url=url)
+
+    def press_key(self, name, modifiers=0):
+        """The key of KEYS called `name`, with DevTools' `modifiers`."""
+        key, code, text, key_code = KEYS[name]
+        self.press(key, code=code, text=None if modifiers & (ALT | CTRL) else text, key_code=key_code,
+                   modifiers=modifiers)
+
+    def screenshot_of(self, box):
+        """A PNG of the box (CSS pixels) of the page, one pixel to a CSS pixel."""
+        return base64.b64decode(self.page('Page.captureScreenshot', format='png', clip=dict(box, scale=1))['data'])
 
     def viewport(self, width, height, scale=1, phone=False):
         """The page's viewport exactly this size in CSS pixels, at `scale` device pixels

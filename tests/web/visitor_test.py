@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, StaticServer, stop_on_terminate  # noqa: E402
+from chromium import ALT, CTRL, Browser, StaticServer, stop_on_terminate  # noqa: E402
 from checks import check, console_is_clean, run_in_scratch  # noqa: E402
 from page_test import CREDIT_LINE, MENU_LINES, decibels, read_ppm  # noqa: E402
 import rows  # noqa: E402
@@ -32,15 +32,6 @@ MOST_LATE_SECONDS = {'worklet': 0.3, 'script': 0.3 + 2 * 1024 / F4_RATE}
 REPORT_SECONDS = 1 / 8
 PC_SCAN = {'F%d' % n: 0x3A + n for n in range(1, 11)}
 PC_SCAN['ESC'] = 0x01
-# Keys as DevTools sends them: key, code, text, Windows key code.
-KEYS = {'F%d' % n: ('F%d' % n, 'F%d' % n, None, 0x6F + n) for n in range(1, 13)}
-KEYS.update({
-    'Escape': ('Escape', 'Escape', None, 27), 'Enter': ('Enter', 'Enter', '\r', 13),
-    'Backspace': ('Backspace', 'Backspace', None, 8), 'ArrowDown': ('ArrowDown', 'ArrowDown', None, 40),
-    'Space': (' ', 'Space', ' ', 32), 'Tab': ('Tab', 'Tab', None, 9), 'l': ('l', 'KeyL', 'l', 0x4C),
-})
-KEYS.update({str(d): (str(d), 'Digit%d' % d, str(d), 0x30 + d) for d in range(10)})
-ALT, CTRL = 1, 2
 # Each keydown as the page's own listener left it (it listens first, on capture).
 KEY_PROBE = """window.kretoxKeys = [];
 addEventListener('keydown', (e) => kretoxKeys.push({key: e.key, kept: e.defaultPrevented}));"""
@@ -52,9 +43,7 @@ NO_WEBASSEMBLY = "delete window.WebAssembly;"
 
 
 def press(browser, name, modifiers=0):
-    key, code, text, key_code = KEYS[name]
-    browser.press(key, code=code, text=None if modifiers & (ALT | CTRL) else text, key_code=key_code,
-                  modifiers=modifiers)
+    browser.press_key(name, modifiers)
 
 
 def message(browser):

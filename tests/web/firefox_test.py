@@ -1,0 +1,71 @@
+"""The web page in Firefox ESR, headless, through Marionette, with a sound server of
+the test's own: the menu, F4, the show's frame and colours held against kretox-capture
+as in Chromium, the sound flowing (its audio context running, and what reached the
+sound server's speakers not silent), Space, the credit line.
+
+usage: /usr/bin/python3 firefox_test.py PAGE_FOLDER KRETOX_CAPTURE"""
+import array
+import math
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, run_in_scratch  # noqa: E402
+from chromium import StaticServer, stop_on_terminate  # noqa: E402
+from firefox import Firefox  # noqa: E402
+from page_test import F4_RATE, compare_with_capture, decibels, play  # noqa: E402
+
+HEARD_SECONDS = 1.5
+
+
+def listen(browser, scratch, heard):
+    """What the sound server's speakers (its null sink) got during the show."""
+    browser.wait_for("kretox.figures().soundState === 'running' && kretox.figures().soundOutput", 10)
+    state = browser.evaluate('JSON.stringify([kretox.figures().soundOutput, kretox.figures().soundState])')
+    heard['state'] = state
+    raw = os.path.join(scratch, 'heard.raw')
+    with open(raw, 'wb') as f:
+        recorder = subprocess.Popen(['parec', '-d', 'null.monitor', '--raw', '--format=s16le', '--rate=%d' % F4_RATE,
+                                     '--channels=1'], env=browser.sound.environment, stdout=f)
+        try:
+            recorder.wait(timeout=HEARD_SECONDS)
+        except subprocess.TimeoutExpired:
+            recorder.terminate()
+            recorder.wait()
+    with open(raw, 'rb') as f:
+        samples = array.array('h', f.read())
+    heard['samples'] = len(samples)
+    heard['db'] = decibels(sum((s / 32768) ** 2 for s in samples) / len(samples)) if samples else -math.inf
+
+
+def firefox_test(page_folder, capture, scratch):
+    server = StaticServer(page_folder)
+    browser = Firefox()
+    heard = {}
+    try:
+        seen = play(browser, server.url, lambda b: listen(b, scratch, heard))
+    finally:
+        browser.close()
+        server.close()
+    check(heard.get('state') == '["worklet","running"]',
+          'the sound plays through a worklet, its audio context running (%s)' % heard.get('state'))
+    check(heard.get('samples', 0) >= F4_RATE * HEARD_SECONDS / 2 and heard['db'] > -40,
+          'the sound server\'s speakers got %d samples, at %.1f dB' % (heard.get('samples', 0), heard.get('db', -99)))
+    compare_with_capture(seen, capture, scratch)
+
+
+def main():
+    stop_on_terminate()
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    page_folder, capture = sys.argv[1:]
+    if not os.path.isfile(os.path.join(page_folder, 'page-files')):
+        print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % page_folder)
+        return 1
+    return run_in_scratch('kretox-firefox-test-', lambda scratch: firefox_test(page_folder, capture, scratch))
+
+
+if __name__ == '__main__':
+    sys.exit(main())
