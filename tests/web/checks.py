@@ -1,5 +1,7 @@
 """The checks the page's tests print, one a line, and how a test script ends on them."""
+import os
 import shutil
+import sys
 import tempfile
 
 failures = []
@@ -28,3 +30,15 @@ def run_in_scratch(prefix, tests):
         print('%d check(s) failed' % len(failures))
         return 1
     return 0
+
+
+def page_arguments(usage, count):
+    """The script's `count` arguments, the first a built page's folder; None (after
+    saying why) when they are not that."""
+    if len(sys.argv) != count + 1:
+        print(usage)
+        return None
+    if not os.path.isfile(os.path.join(sys.argv[1], 'page-files')):
+        print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % sys.argv[1])
+        return None
+    return sys.argv[1:]

@@ -32,6 +32,17 @@ def own_group_ended_with_parent():
     ctypes.CDLL('libc.so.6', use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def wait_until(evaluate, expression, seconds):
+    """The first true value of the page's `expression`, within `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = evaluate(expression)
+        if value:
+            return value
+        time.sleep(0.05)
+    raise RuntimeError('timed out waiting for ' + expression)
+
+
 def stop_on_terminate():
     """SIGTERM (a test's time-out) ends the script as an exception does, so that its
     clean-up runs: the browser closed, its profile and the scratch files removed."""
@@ -134,13 +145,7 @@ class Browser:
         return result['result'].get('value')
 
     def wait_for(self, expression, seconds=30):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        raise RuntimeError('timed out waiting for ' + expression)
+        return wait_until(self.evaluate, expression, seconds)
 
     def press(self, key, code=None, text=None, key_code=0, modifiers=0):
         """A key down and up as a person gives them (trusted events). `modifiers` as

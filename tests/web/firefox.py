@@ -13,7 +13,7 @@ import tempfile
 import threading
 import time
 
-from chromium import own_group_ended_with_parent
+from chromium import own_group_ended_with_parent, wait_until
 
 FIREFOX = '/usr/bin/firefox-esr'
 PULSEAUDIO = '/usr/bin/pulseaudio'
@@ -145,13 +145,7 @@ class Firefox:
         return self.command('WebDriver:ExecuteScript', script='return (%s);' % expression, args=[])['value']
 
     def wait_for(self, expression, seconds=30):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        raise RuntimeError('timed out waiting for ' + expression)
+        return wait_until(self.evaluate, expression, seconds)
 
     def press_key(self, name):
         value = KEY_VALUES[name]

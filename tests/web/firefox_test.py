@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, run_in_scratch  # noqa: E402
+from checks import check, page_arguments, run_in_scratch  # noqa: E402
 from chromium import StaticServer, stop_on_terminate  # noqa: E402
 from firefox import Firefox  # noqa: E402
 from page_test import F4_RATE, compare_with_capture, decibels, play  # noqa: E402
@@ -57,13 +57,10 @@ def firefox_test(page_folder, capture, scratch):
 
 def main():
     stop_on_terminate()
-    if len(sys.argv) != 3:
-        print(__doc__)
+    arguments = page_arguments(__doc__, 2)
+    if arguments is None:
         return 2
-    page_folder, capture = sys.argv[1:]
-    if not os.path.isfile(os.path.join(page_folder, 'page-files')):
-        print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % page_folder)
-        return 1
+    page_folder, capture = arguments
     return run_in_scratch('kretox-firefox-test-', lambda scratch: firefox_test(page_folder, capture, scratch))
 
 

@@ -15,7 +15,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, console_is_clean, run_in_scratch  # noqa: E402
+from checks import check, page_arguments, console_is_clean, run_in_scratch  # noqa: E402
 from chromium import Browser, QuietHandler, StaticServer, stop_on_terminate  # noqa: E402
 
 # The intro's own texts.
@@ -291,13 +291,10 @@ def reference_frame_dacs(capture, key_frame, numbers, scratch):
 
 def main():
     stop_on_terminate()
-    if len(sys.argv) != 3:
-        print(__doc__)
+    arguments = page_arguments(__doc__, 2)
+    if arguments is None:
         return 2
-    page_folder, capture = sys.argv[1:]
-    if not os.path.isfile(os.path.join(page_folder, 'index.html')):
-        print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % page_folder)
-        return 1
+    page_folder, capture = arguments
 
     def tests(scratch):
         run_test(page_folder, capture, scratch)

@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import ALT, CTRL, Browser, StaticServer, stop_on_terminate  # noqa: E402
-from checks import check, console_is_clean, run_in_scratch  # noqa: E402
+from checks import check, page_arguments, console_is_clean, run_in_scratch  # noqa: E402
 from page_test import CREDIT_LINE, MENU_LINES, decibels, read_ppm  # noqa: E402
 import rows  # noqa: E402
 
@@ -387,13 +387,10 @@ def run(test, *arguments):
 
 def main():
     stop_on_terminate()
-    if len(sys.argv) != 2:
-        print(__doc__)
+    arguments = page_arguments(__doc__, 1)
+    if arguments is None:
         return 2
-    page_folder = sys.argv[1]
-    if not os.path.isfile(os.path.join(page_folder, 'page-files')):
-        print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % page_folder)
-        return 1
+    page_folder, = arguments
 
     def tests(scratch):
         for test in (any_origin_test, lateness_test, missing_feature_test, every_line_by_tap_test, phone_test):
