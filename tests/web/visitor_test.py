@@ -251,6 +251,22 @@ def keys_test(page_folder, scratch):
         check(unkept == [], 'F1-F10, Esc and the typed rate\'s keys are kept from the browser %s' % unkept)
         check(browser.evaluate('window.kretoxStays === true'), 'no key reloaded the page')
 
+        # The module picker by keyboard: Tab to it, Enter opens the file chooser.
+        browser.page('Page.setInterceptFileChooserDialog', enabled=True)
+        browser.evaluate('document.activeElement.blur()')
+        focused = []
+        for _ in range(2):
+            press(browser, 'Tab')
+            focused.append(browser.evaluate('document.activeElement.id'))
+        press(browser, 'Enter')
+        browser.evaluate('new Promise((done) => setTimeout(done, 300))')
+        chooser = any(event.get('method') == 'Page.fileChooserOpened' for event in browser.events)
+        check(focused == ['fullscreen', 'module'] and chooser,
+              'Tab reaches the Fullscreen control, then the module picker (%s), and Enter opens it (%s)'
+              % (focused, chooser))
+        browser.page('Page.setInterceptFileChooserDialog', enabled=False)
+        browser.evaluate('document.activeElement.blur()')
+
         kept('Enter', ALT)
         browser.wait_for('document.fullscreenElement === document.documentElement', 10)
         box = browser.box('#screen')
