@@ -59,7 +59,7 @@ class SoundServer:
 class Firefox:
     """A headless Firefox ESR with a fresh profile, and a Marionette session in it."""
 
-    def __init__(self, width=1280, height=960):
+    def __init__(self, width=1280, height=960, preferences=None):
         self.folder = tempfile.mkdtemp(prefix='kretox-firefox-')
         self.process = None
         self.socket = None
@@ -71,7 +71,7 @@ class Firefox:
             os.mkdir(profile)
             port = free_port()
             with open(os.path.join(profile, 'user.js'), 'w') as f:
-                for name, value in dict(PREFERENCES, **{'marionette.port': port}).items():
+                for name, value in dict(PREFERENCES, **(preferences or {}), **{'marionette.port': port}).items():
                     f.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
             sound_folder = os.path.join(self.folder, 'sound')
             os.mkdir(sound_folder)
