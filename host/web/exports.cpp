@@ -3,9 +3,11 @@
 // tests read. They run while the program waits (HostIdleUntil), never inside it.
 #include <emscripten/emscripten.h>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "driver/palette_owners.h"
 #include "host/cp437.h"
 #include "host/web/canvas.h"
 #include "host/web/host.h"
@@ -140,6 +142,18 @@ EMSCRIPTEN_KEEPALIVE const char* PageTextLines() {
 
 EMSCRIPTEN_KEEPALIVE double PageRepeatedPalettes() { return double(PageRecentFrames().repeatedPalettes); }
 EMSCRIPTEN_KEEPALIVE double PageKeyFrame() { return double(KeyFrame); }
+// For the inspector: per DAC entry the part of the show it colours (PaletteOwner), and
+// the show's name of each part.
+EMSCRIPTEN_KEEPALIVE const uint8_t* PagePaletteOwners() {
+    static std::array<uint8_t, kDacEntries> owners{};
+    const std::array<PaletteOwner, kDacEntries> known = PaletteOwners();
+    for (int entry = 0; entry < kDacEntries; ++entry) owners[size_t(entry)] = uint8_t(known[size_t(entry)]);
+    return owners.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* PagePaletteOwnerName(int owner) {
+    return owner >= 0 && owner < kPaletteOwners ? kPaletteOwnerNames[owner].data() : "";
+}
+
 // The last key that reached the PC, as scan code * 256 + character.
 EMSCRIPTEN_KEEPALIVE int PageLastKey() { return LastKey.scan << 8 | LastKey.ascii; }
 

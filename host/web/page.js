@@ -177,6 +177,7 @@
       source.height = height;
     }
     sourceContext.putImageData(picture, 0, 0);
+    if (window.kretoxInspector) window.kretoxInspector.painted(program, sourceContext);
     present();
     const graphics = program._PagePictureMode() === kModeGraphics;
     document.body.classList.toggle('show', graphics);
@@ -246,6 +247,28 @@
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     }, 'image/png');
   }
+
+  // ---- the inspector (inspect.js), loaded the first time it is asked for
+  const inspect = document.getElementById('inspect');
+  let inspectorLoad = null;
+  inspect.addEventListener('click', () => {
+    inspect.blur();
+    inspectorLoad = inspectorLoad || new Promise((loaded, failed) => {
+      const script = document.createElement('script');
+      script.src = 'inspect.js';
+      script.onload = loaded;
+      script.onerror = () => failed(new Error('inspect.js did not load'));
+      document.head.appendChild(script);
+    });
+    inspectorLoad.then(() => {
+      const open = window.kretoxInspector.toggle({
+        canvas,
+        program: () => (run && run.ready ? run.program : null),
+        repaint: () => { if (run && run.ready && source.width) paint(run.program); },
+      });
+      inspect.setAttribute('aria-pressed', String(open));
+    }, (error) => { inspectorLoad = null; showMessage(error.message); });
+  });
 
   // ---- fullscreen: the page's root, so that the picture keeps its 4:3 and black bars
   const root = document.documentElement;
