@@ -1,0 +1,113 @@
+"""The page's inspector in Debian's Chromium: its grid shows the DAC kretox-capture has at
+the same frame; pointing at a floor pixel names an entry of the floor; holding the floor
+keeps its entries in the view for 70 frames and more while the sky's still move, and
+the PC's own colours move on. (With Inspect never pressed, the page is the one
+web_page_in_chromium checks frame for frame.)
+
+usage: /usr/bin/python3 inspector_test.py PAGE_FOLDER KRETOX_CAPTURE"""
+import base64
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, console_is_clean, page_arguments, run_in_scratch  # noqa: E402
+from chromium import Browser, StaticServer, stop_on_terminate  # noqa: E402
+from page_test import reference_frame_dacs  # noqa: E402
+
+MENU = "window.kretox && kretox.canvasText().includes('Press F1-F10')"
+# The show's palette layout: the floor's 50 entries from 16 on, the sky's 80 to 94.
+FLOOR = range(16, 66)
+SKY = range(80, 95)
+HELD_FRAMES = 70
+SWATCH, SIDE = 18, 16   # the grid's swatch size and entries per row, as inspect.js draws it
+
+# The grid's colour at each swatch's middle, and the frame the view shows, at once.
+GRID = """(() => {
+  const grid = document.querySelector('#inspector canvas');
+  const pixels = grid.getContext('2d').getImageData(0, 0, grid.width, grid.height).data;
+  const colours = [];
+  for (let entry = 0; entry < 256; ++entry) {
+    const x = (entry %% %(side)d) * %(swatch)d + %(swatch)d / 2, y = Math.floor(entry / %(side)d) * %(swatch)d + %(swatch)d / 2;
+    const i = 4 * (y * grid.width + x);
+    colours.push(pixels[i], pixels[i + 1], pixels[i + 2]);
+  }
+  return {frame: kretoxInspector.state().frame, colours};
+})()""" % {'side': SIDE, 'swatch': SWATCH}
+
+
+def widened(dac):
+    return [((c & 0x3F) << 2) | ((c & 0x3F) >> 4) for c in dac]
+
+
+def inspector_test(page_folder, capture, scratch):
+    server, browser = StaticServer(page_folder), Browser()
+    try:
+        browser.viewport(1280, 960)
+        browser.navigate(server.url)
+        browser.wait_for(MENU)
+        check(browser.evaluate('window.kretoxInspector === undefined'), 'the inspector is not loaded before it is asked for')
+        browser.press_key('F4')
+        browser.wait_for('kretox.frame() && kretox.frame().mode === 0x13')
+        key_frame = int(browser.evaluate('kretox.figures().lastKeyFrame'))
+        browser.wait_for('kretox.frame().number >= %d' % (key_frame + 30))
+        box = browser.box('#inspect')
+        browser.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
+        browser.wait_for('window.kretoxInspector && kretoxInspector.state().dac')
+
+        shown = browser.evaluate(GRID)
+        frame = int(shown['frame'])
+        reference = reference_frame_dacs(capture, key_frame, [frame, frame - 1], scratch)
+        same = [number for number, dac in reference.items() if widened(dac) == shown['colours']]
+        check(same != [], "the grid shows frame %d's DAC as kretox-capture has it (%s)"
+              % (frame, 'of frame %d' % same[0] if same else 'neither that frame\'s nor the one before'))
+
+        memory = base64.b64decode(browser.evaluate('kretox.frame().memory'))
+        at = next(i for i in range(320 * 150, len(memory)) if memory[i] in FLOOR)
+        x, y = at % 320, at // 320
+        picture = browser.box('#screen')
+        browser.page('Input.dispatchMouseEvent', type='mouseMoved', x=picture['x'] + (x + 0.5) * picture['width'] / 320,
+                     y=picture['y'] + (y + 0.5) * picture['height'] / 200)
+        pointed = browser.wait_for("kretoxInspector.state().pointed", 5)
+        named = int(pointed.split('index ')[1].split(',')[0]) if 'index ' in pointed else None
+        check(named in FLOOR and 'floor' in pointed and pointed.startswith('Pixel (%d, %d)' % (x, y)),
+              'pointing at a floor pixel names an entry of the floor (%r)' % pointed)
+
+        hold = browser.evaluate("(() => { const box = [...document.querySelectorAll('#inspector .holds label')]"
+                                ".find((l) => l.textContent.trim() === 'floor').getBoundingClientRect();"
+                                " return {x: box.x + 6, y: box.y + box.height / 2}; })()")
+        browser.click(hold['x'], hold['y'])
+        browser.wait_for("document.querySelector('#inspector .holds input[value=\"1\"]').checked", 5)
+        first = browser.evaluate('kretoxInspector.state()')
+        first_pc = base64.b64decode(browser.evaluate('kretox.frame().dac'))
+        views = []
+        while True:
+            time.sleep(0.1)
+            state = browser.evaluate('kretoxInspector.state()')
+            views.append(state['dac'])
+            if state['frame'] - first['frame'] > HELD_FRAMES:
+                break
+        last_pc = base64.b64decode(browser.evaluate('kretox.frame().dac'))
+        floor_kept = all(view[3 * e:3 * e + 3] == first['dac'][3 * e:3 * e + 3] for view in views for e in FLOOR)
+        sky_moved = any(view[3 * e:3 * e + 3] != first['dac'][3 * e:3 * e + 3] for view in views for e in SKY)
+        pc_moved = any(first_pc[3 * e:3 * e + 3] != last_pc[3 * e:3 * e + 3] for e in FLOOR)
+        check(floor_kept and sky_moved, 'holding the floor keeps its entries over %d frames in the view (%s)'
+              ' while the sky\'s move (%s)' % (state['frame'] - first['frame'], floor_kept, sky_moved))
+        check(pc_moved, "and the PC's own floor colours moved on")
+        console_is_clean(browser)
+    finally:
+        browser.close()
+        server.close()
+
+
+def main():
+    stop_on_terminate()
+    arguments = page_arguments(__doc__, 2)
+    if arguments is None:
+        return 2
+    page_folder, capture = arguments
+    return run_in_scratch('kretox-inspector-test-', lambda scratch: inspector_test(page_folder, capture, scratch))
+
+
+if __name__ == '__main__':
+    sys.exit(main())
