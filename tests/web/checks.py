@@ -42,3 +42,14 @@ def page_arguments(usage, count):
         print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % sys.argv[1])
         return None
     return sys.argv[1:]
+
+
+def script_main(usage, count, prefix, tests):
+    """A page test script's whole run: its `count` arguments checked (the first a built
+    page's folder), then tests(scratch, *arguments) with a scratch folder; the exit code."""
+    from chromium import stop_on_terminate
+    stop_on_terminate()
+    arguments = page_arguments(usage, count)
+    if arguments is None:
+        return 2
+    return run_in_scratch(prefix, lambda scratch: tests(scratch, *arguments))

@@ -11,8 +11,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, page_arguments, run_in_scratch  # noqa: E402
-from chromium import StaticServer, stop_on_terminate  # noqa: E402
+from checks import check, script_main  # noqa: E402
+from chromium import StaticServer  # noqa: E402
 from firefox import Firefox  # noqa: E402
 from page_test import F4_RATE, compare_with_capture, decibels, play  # noqa: E402
 
@@ -56,13 +56,7 @@ def firefox_test(page_folder, capture, scratch):
 
 
 def main():
-    stop_on_terminate()
-    arguments = page_arguments(__doc__, 2)
-    if arguments is None:
-        return 2
-    page_folder, capture = arguments
-    return run_in_scratch('kretox-firefox-test-', lambda scratch: firefox_test(page_folder, capture, scratch))
-
+    return script_main(__doc__, 2, 'kretox-firefox-test-', lambda scratch, page, capture: firefox_test(page, capture, scratch))
 
 if __name__ == '__main__':
     sys.exit(main())

@@ -11,8 +11,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, console_is_clean, page_arguments, run_in_scratch  # noqa: E402
-from chromium import Browser, StaticServer, stop_on_terminate  # noqa: E402
+from checks import check, console_is_clean, script_main  # noqa: E402
+from chromium import Browser, StaticServer  # noqa: E402
 from page_test import reference_frame_dacs  # noqa: E402
 
 MENU = "window.kretox && kretox.canvasText().includes('Press F1-F10')"
@@ -101,13 +101,7 @@ def inspector_test(page_folder, capture, scratch):
 
 
 def main():
-    stop_on_terminate()
-    arguments = page_arguments(__doc__, 2)
-    if arguments is None:
-        return 2
-    page_folder, capture = arguments
-    return run_in_scratch('kretox-inspector-test-', lambda scratch: inspector_test(page_folder, capture, scratch))
-
+    return script_main(__doc__, 2, 'kretox-inspector-test-', lambda scratch, page, capture: inspector_test(page, capture, scratch))
 
 if __name__ == '__main__':
     sys.exit(main())

@@ -15,8 +15,8 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, page_arguments, console_is_clean, run_in_scratch  # noqa: E402
-from chromium import Browser, QuietHandler, StaticServer, stop_on_terminate  # noqa: E402
+from checks import check, console_is_clean, script_main  # noqa: E402
+from chromium import Browser, QuietHandler, StaticServer  # noqa: E402
 
 # The intro's own texts.
 MENU_LINES = ['KRET\u00a1X Intro', '------------', '',
@@ -290,18 +290,11 @@ def reference_frame_dacs(capture, key_frame, numbers, scratch):
 
 
 def main():
-    stop_on_terminate()
-    arguments = page_arguments(__doc__, 2)
-    if arguments is None:
-        return 2
-    page_folder, capture = arguments
-
-    def tests(scratch):
+    def tests(scratch, page_folder, capture):
         run_test(page_folder, capture, scratch)
         other_module_test(page_folder, scratch)
         slow_script_test(page_folder)
-    return run_in_scratch('kretox-page-test-', tests)
-
+    return script_main(__doc__, 2, 'kretox-page-test-', tests)
 
 if __name__ == '__main__':
     sys.exit(main())

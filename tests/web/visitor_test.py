@@ -13,8 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import ALT, CTRL, Browser, StaticServer, stop_on_terminate  # noqa: E402
-from checks import check, page_arguments, console_is_clean, run_in_scratch  # noqa: E402
+from chromium import ALT, CTRL, Browser, StaticServer  # noqa: E402
+from checks import check, console_is_clean, script_main  # noqa: E402
 from page_test import CREDIT_LINE, MENU_LINES, decibels, read_ppm  # noqa: E402
 import rows  # noqa: E402
 
@@ -255,14 +255,14 @@ def keys_test(page_folder, scratch):
         browser.page('Page.setInterceptFileChooserDialog', enabled=True)
         browser.evaluate('document.activeElement.blur()')
         focused = []
-        for _ in range(2):
+        for _ in range(3):
             press(browser, 'Tab')
             focused.append(browser.evaluate('document.activeElement.id'))
         press(browser, 'Enter')
         browser.evaluate('new Promise((done) => setTimeout(done, 300))')
         chooser = any(event.get('method') == 'Page.fileChooserOpened' for event in browser.events)
-        check(focused == ['fullscreen', 'module'] and chooser,
-              'Tab reaches the Fullscreen control, then the module picker (%s), and Enter opens it (%s)'
+        check(focused == ['fullscreen', 'inspect', 'module'] and chooser,
+              'Tab reaches the controls, the module picker last (%s), and Enter opens it (%s)'
               % (focused, chooser))
         browser.page('Page.setInterceptFileChooserDialog', enabled=False)
         browser.evaluate('document.activeElement.blur()')
@@ -402,19 +402,12 @@ def run(test, *arguments):
 
 
 def main():
-    stop_on_terminate()
-    arguments = page_arguments(__doc__, 1)
-    if arguments is None:
-        return 2
-    page_folder, = arguments
-
-    def tests(scratch):
+    def tests(scratch, page_folder):
         for test in (any_origin_test, lateness_test, missing_feature_test, every_line_by_tap_test, phone_test):
             run(test, page_folder)
         for test in (keys_test, rows_test):
             run(test, page_folder, scratch)
-    return run_in_scratch('kretox-visitor-test-', tests)
-
+    return script_main(__doc__, 1, 'kretox-visitor-test-', tests)
 
 if __name__ == '__main__':
     sys.exit(main())
