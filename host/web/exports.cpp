@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "driver/palette_owners.h"
+#include "driver/show_view.h"
 #include "host/cp437.h"
 #include "host/web/canvas.h"
 #include "host/web/host.h"
@@ -152,6 +152,16 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* PagePaletteOwners() {
 }
 EMSCRIPTEN_KEEPALIVE const char* PagePaletteOwnerName(int owner) {
     return owner >= 0 && owner < kPaletteOwners ? kPaletteOwnerNames[owner].data() : "";
+}
+
+// The show's text page and sway phase when the frame on the canvas began; -1 when not known.
+EMSCRIPTEN_KEEPALIVE int PageShownTextPage() {
+    const std::optional<ShowCounters> counters = PageCountersOf(Canvas.frame.number);
+    return counters ? counters->page : -1;
+}
+EMSCRIPTEN_KEEPALIVE double PageShownSwayPhase() {
+    const std::optional<ShowCounters> counters = PageCountersOf(Canvas.frame.number);
+    return counters ? counters->swayPhase : -1;
 }
 
 // The last key that reached the PC, as scan code * 256 + character.

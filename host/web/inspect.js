@@ -15,7 +15,7 @@
   const kComponentBits = 0x3F;
 
   let page = null;        // what page.js hands over (kretoxInspect)
-  let panel = null, grid = null, gridContext = null, info = null, pointed = null;
+  let panel = null, grid = null, gridContext = null, info = null, pointed = null, counters = null;
   let owners = null, ownerNames = null;
   let shown = null;       // the DAC as this view shows it, 768 bytes
   let previous = null;    // the frame's own DAC at the last picture
@@ -23,7 +23,7 @@
   let heldDac = null;     // the colours the holds keep
   const holds = new Set();   // owner numbers held
   let focus = -1;         // the entry pointed at, in the grid or the picture
-  let frameNumber = null;
+  let frameNumber = null, textPage = -1, swayPhase = -1;   // of the picture shown, as the show counts
 
   const widen = (component) => ((component & kComponentBits) << 2) | ((component & kComponentBits) >> 4);
   const hex = (dac, entry) => '#' + [0, 1, 2].map((k) => widen(dac[3 * entry + k]).toString(16).padStart(2, '0'))
@@ -32,7 +32,7 @@
   function build() {
     panel = document.createElement('div');
     panel.id = 'inspector';
-    panel.innerHTML = '<div class="title">The DAC, live</div>' +
+    panel.innerHTML = '<div class="title">The DAC, live</div><div class="counters"></div>' +
       '<canvas width="' + kGridSide * kSwatch + '" height="' + kGridSide * kSwatch + '"' +
       ' aria-label="The 256 DAC entries"></canvas>' +
       '<div class="info" aria-live="polite">Point at an entry or at the picture.</div>' +
@@ -42,6 +42,7 @@
     grid = panel.querySelector('canvas');
     gridContext = grid.getContext('2d');
     info = panel.querySelector('.info');
+    counters = panel.querySelector('.counters');
     pointed = panel.querySelector('.pointed');
     const program = page.program();
     owners = program ? new Uint8Array(program.HEAPU8.subarray(program._PagePaletteOwners(),
@@ -115,6 +116,10 @@
     const frameDac = program.HEAPU8.subarray(program._PagePictureDac(), program._PagePictureDac() + 3 * kEntries);
     if (program._PagePictureFrame() !== frameNumber) {
       frameNumber = program._PagePictureFrame();
+      textPage = program._PageShownTextPage();
+      swayPhase = program._PageShownSwayPhase();
+      counters.textContent = 'CRT frame ' + frameNumber + (textPage >= 0 ? ', text page ' + textPage +
+                                                           ', sway phase ' + swayPhase : '');
       for (let entry = 0; entry < kEntries; ++entry) {
         loaded[entry] = previous && [0, 1, 2].some((k) => previous[3 * entry + k] !== frameDac[3 * entry + k]) ? 1 : 0;
       }
@@ -179,7 +184,7 @@
     // For the page's tests: what the view shows.
     state() {
       return {
-        frame: frameNumber, focus, info: info ? info.textContent : '', pointed: pointed ? pointed.textContent : '',
+        frame: frameNumber, textPage, swayPhase, focus, info: info ? info.textContent : '', pointed: pointed ? pointed.textContent : '',
         dac: shown ? Array.from(shown) : null, loaded: Array.from(loaded), owners: owners ? Array.from(owners) : null,
         names: ownerNames,
       };

@@ -20,6 +20,7 @@ MENU = "window.kretox && kretox.canvasText().includes('Press F1-F10')"
 FLOOR = range(16, 66)
 SKY = range(80, 95)
 HELD_FRAMES = 70
+SWAY_PHASES = 372
 SWATCH, SIDE = 18, 16   # the grid's swatch size and entries per row, as inspect.js draws it
 
 # The grid's colour at each swatch's middle, and the frame the view shows, at once.
@@ -54,6 +55,16 @@ def inspector_test(page_folder, capture, scratch):
         box = browser.box('#inspect')
         browser.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
         browser.wait_for('window.kretoxInspector && kretoxInspector.state().dac')
+
+        # The show's counters beside the frame: one animation step per ordinary frame moves
+        # the sway's phase by one (of 372), within page 0.
+        one = browser.evaluate('kretoxInspector.state()')
+        browser.wait_for('kretoxInspector.state().frame >= %d' % (one['frame'] + 20))
+        two = browser.evaluate('kretoxInspector.state()')
+        steps = (two['swayPhase'] - one['swayPhase']) % SWAY_PHASES
+        check(one['textPage'] == two['textPage'] == 0 and steps == (two['frame'] - one['frame']) % SWAY_PHASES,
+              'the inspector counts page 0 and the sway phase a step a frame (frames %d, %d: phases %s, %s)'
+              % (one['frame'], two['frame'], one['swayPhase'], two['swayPhase']))
 
         shown = browser.evaluate(GRID)
         frame = int(shown['frame'])
@@ -94,6 +105,8 @@ def inspector_test(page_folder, capture, scratch):
         check(floor_kept and sky_moved, 'holding the floor keeps its entries over %d frames in the view (%s)'
               ' while the sky\'s move (%s)' % (state['frame'] - first['frame'], floor_kept, sky_moved))
         check(pc_moved, "and the PC's own floor colours moved on")
+        page = browser.wait_for('kretoxInspector.state().textPage > 0 && kretoxInspector.state()', 10)
+        check(page['textPage'] == 1, 'then the inspector shows page 1 (frame %d)' % page['frame'])
         console_is_clean(browser)
     finally:
         browser.close()

@@ -1,6 +1,6 @@
-// Which part of the show each of the DAC's entries colours: the floor, the sky or
-// the text, as the pictures and the backdrop's animation lay them out. For tools that
-// show how the show is made (the page's inspector); the show itself never asks.
+// The show as tools that show how it is made see it (the page's inspector): which part
+// of the show each of the DAC's entries colours, and where the show's own counters
+// stand. The show itself never asks.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,3 +15,11 @@ constexpr std::string_view kPaletteOwnerNames[kPaletteOwners] = {"", "floor", "s
 // Per entry, its owner: the floor's and the sky's entries are the ones the backdrop's
 // animation moves; the text's are the colours the glyph sheet draws with.
 std::array<PaletteOwner, kDacEntries> PaletteOwners();
+
+// The show's counters now: the text page on screen (0..9) and the sway's phase (0 before
+// the first animation step, then 1..372).
+struct ShowCounters {
+    int page = 0;
+    double swayPhase = 0.0;
+};
+ShowCounters ShowCountersNow();

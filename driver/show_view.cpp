@@ -1,6 +1,7 @@
-#include "driver/palette_owners.h"
+#include "driver/show_view.h"
 
 #include "effects/backdrop_motion.h"
+#include "effects/text_pages.h"
 #include "screen/pictures.h"
 
 namespace {
@@ -20,3 +21,5 @@ std::array<PaletteOwner, kDacEntries> PaletteOwners() {
     for (int entry = kSkyFirstEntry; entry <= kSkyLastEntry; ++entry) owners[size_t(entry)] = PaletteOwner::Sky;
     return owners;
 }
+
+ShowCounters ShowCountersNow() { return ShowCounters{int(CurrentPage), SwayAngle}; }
