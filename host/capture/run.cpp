@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include "host/capture/files.h"
+#include "host/capture/palette_strip.h"
 #include "host/capture/pictures.h"
 #include "host/capture/png_pool.h"
 #include "host/capture/progress.h"
@@ -20,6 +21,7 @@
 #include "host/capture/wav.h"
 #include "host/end_signals.h"
 #include "host/output_file.h"
+#include "host/png_file.h"
 #include "host/text_screen.h"
 #include "pc/crt_clock.h"
 #include "pc/outside_names.h"
@@ -68,6 +70,8 @@ struct Session {
     uint32_t soundRate = 0;   // the line's last, once it has made samples
     std::vector<bool> screenshotsDone, dumpsDone;
     PictureCache cache;
+    Output* palette = nullptr;
+    PaletteStrip strip;
 };
 
 // A signal that came is the reason the run ends, whatever failed after it: ffmpeg, say,
@@ -161,6 +165,7 @@ void TakeFrame(const FrameImage& image, void* context) {
     AdvanceProgress(session.progress, image.number);
     Remember(session.cache, image);
     WriteFramePictures(session, image);
+    if (session.palette != nullptr) AddPaletteRow(session.strip, image.dac.data());
 }
 
 // ---- the trace and the sound, as the run makes them
@@ -279,6 +284,8 @@ bool Prepare(Session& session, std::string& error) {
     if (!error.empty()) return false;
     session.video = Claim(session, options.videoPath, error);
     if (!error.empty()) return false;
+    session.palette = Claim(session, options.palettePath, error);
+    if (!error.empty()) return false;
     session.traceStream.output = session.trace;
     session.wavStream.stream.output = session.wav;
     if (session.trace != nullptr) {
@@ -329,6 +336,14 @@ bool FinishTrace(Session& session, const RunRecord& record, std::string& error) 
     AppendTraceExit(session.traceLines, record.exitCode);
     return StreamPut(session.traceStream, session.traceLines.data(), session.traceLines.size(), error) &&
            StreamFlush(session.traceStream, error);
+}
+
+bool FinishPalette(const Session& session, std::string& error) {
+    if (session.palette == nullptr) return true;
+    std::string why;
+    if (WritePngTo(session.palette->descriptor, session.strip.image, why)) return true;
+    error = CannotWrite(session.palette->given, why);
+    return false;
 }
 
 // A finished file's bytes into an output written in place.
@@ -404,6 +419,7 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
     }
     if (!picturesWritten || !CheckFramesShown(session, error) || !FinishTrace(session, record, error)) return false;
     if (session.wav != nullptr && !WavFinishAsIs(session.wavStream, kSilentWavRate, error)) return false;
+    if (!FinishPalette(session, error)) return false;
     return FinishVideo(session, error) && CommitFiles(session.files, error);
 }
 
