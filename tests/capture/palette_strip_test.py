@@ -16,31 +16,19 @@ def widen(component):
     return ((component & 0x3F) << 2) | ((component & 0x3F) >> 4)
 
 
-def read_ppm(path):
-    with open(path, 'rb') as f:
-        data = f.read()
-    fields, at = [], 0
-    while len(fields) < 4:   # P6, width, height, maximum, each after blanks
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    return int(fields[1]), int(fields[2]), data[at + 1:]
-
-
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
     scratch = tempfile.mkdtemp(prefix='kretox-palette-test-')
     try:
-        strip, trace, ppm = (os.path.join(scratch, n) for n in ('strip.png', 'trace.txt', 'strip.ppm'))
+        strip, trace = (os.path.join(scratch, n) for n in ('strip.png', 'trace.txt'))
         subprocess.run([sys.argv[1], '--keys', KEYS, '--palette', strip, '--trace', trace], check=True,
                        stdout=subprocess.DEVNULL)
-        subprocess.run(['convert', strip, '-depth', '8', ppm], check=True)
-        width, height, rgb = read_ppm(ppm)
+        size = subprocess.run(['identify', '-format', '%w %h', strip], check=True, stdout=subprocess.PIPE, text=True)
+        width, height = map(int, size.stdout.split())
+        rgb = subprocess.run(['convert', strip, '-alpha', 'off', '-depth', '8', 'rgb:-'], check=True,
+                             stdout=subprocess.PIPE).stdout
         with open(trace) as f:
             lines = [line.split() for line in f]
         frames = [(int(line[1]), line[2]) for line in lines if line[0] == 'frame']
