@@ -154,6 +154,14 @@ EMSCRIPTEN_KEEPALIVE const char* PagePaletteOwnerName(int owner) {
     return owner >= 0 && owner < kPaletteOwners ? kPaletteOwnerNames[owner].data() : "";
 }
 
+// Holding the PC still: the PC's clock leaves out `milliseconds` of the page's time;
+// for a single step it is set to just past the start of `frame`, so that the program,
+// woken, shows that frame and waits again.
+EMSCRIPTEN_KEEPALIVE void PageLeaveOut(double milliseconds) {
+    ClockLeaveOut(int64_t(milliseconds * double(kDotClockHz) / 1000.0));
+}
+EMSCRIPTEN_KEEPALIVE void PageStepTo(double frame) { ClockLeaveOut(ClockDots() - (ClockFrameStart(int64_t(frame)) + 1)); }
+
 // The show's text page and sway phase when the frame on the canvas began; -1 when not known.
 EMSCRIPTEN_KEEPALIVE int PageShownTextPage() {
     const std::optional<ShowCounters> counters = PageCountersOf(Canvas.frame.number);

@@ -5,7 +5,7 @@
 // pointer with its index and colour; and holds that keep the floor's, the sky's or the
 // text's colours where they are in this view while the others move. The view never
 // changes the PC: it repaints the page's own copy of the picture from the frame's
-// memory and the colours it shows.
+// memory and the colours it shows. Time: pause, a step of one CRT frame, run.
 (function () {
   const kGridSide = 16;
   const kSwatch = 18;
@@ -37,6 +37,9 @@
       ' aria-label="The 256 DAC entries"></canvas>' +
       '<div class="info" aria-live="polite">Point at an entry or at the picture.</div>' +
       '<div class="pointed"></div><div class="holds">Hold:</div>' +
+      '<div class="time"><button type="button" data-do="pause">Pause</button>' +
+      ' <button type="button" data-do="step">Step a frame</button>' +
+      ' <button type="button" data-do="run">Run</button></div>' +
       '<div class="legend">Marked: loaded with the last picture. Outlined: the floor (red), the sky (blue),' +
       ' the text (green).</div>';
     grid = panel.querySelector('canvas');
@@ -50,6 +53,12 @@
     ownerNames = [];
     for (let owner = 0; program && owner < 4; ++owner) {
       ownerNames.push(program.UTF8ToString(program._PagePaletteOwnerName(owner)));
+    }
+    for (const button of panel.querySelectorAll('.time button')) {
+      button.addEventListener('click', () => {
+        button.blur();
+        page.hold[button.dataset.do]();
+      });
     }
     const holdBox = panel.querySelector('.holds');
     ownerNames.forEach((name, owner) => {
@@ -184,7 +193,7 @@
     // For the page's tests: what the view shows.
     state() {
       return {
-        frame: frameNumber, textPage, swayPhase, focus, info: info ? info.textContent : '', pointed: pointed ? pointed.textContent : '',
+        frame: frameNumber, textPage, swayPhase, focus, paused: page ? page.hold.paused() : false, info: info ? info.textContent : '', pointed: pointed ? pointed.textContent : '',
         dac: shown ? Array.from(shown) : null, loaded: Array.from(loaded), owners: owners ? Array.from(owners) : null,
         names: ownerNames,
       };

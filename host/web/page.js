@@ -96,6 +96,7 @@
 
   // A run that is replaced is dropped where it waits, as a process that is ended.
   function endRun() {
+    held.paused = false;
     if (!run) return;
     clearTimeout(run.timer);
     run.wake = null;
@@ -129,13 +130,53 @@
   }
 
   function wake(thisRun) {
-    if (!thisRun || !thisRun.wake) return;
+    if (!thisRun || !thisRun.wake || (held.paused && !held.stepping)) return;
     figures.wakes += 1;
     clearTimeout(thisRun.timer);
     const wakeUp = thisRun.wake;
     thisRun.wake = null;
     busy(() => { wakeUp(); feedSound(thisRun); });
   }
+
+  // ---- holding the PC still (the inspector's pause, single step and run): while paused
+  // the program is not woken, and the PC's clock leaves the paused time out; a step lets
+  // it run one CRT frame more. The music's context is suspended meanwhile.
+  const held = { paused: false, stepping: false, since: 0 };
+
+  function leaveOutPaused(program) {
+    const now = performance.now();
+    program._PageLeaveOut(now - held.since);
+    held.since = now;
+  }
+
+  const hold = {
+    pause() {
+      if (!run || !run.ready || run.ended || held.paused) return;
+      held.paused = true;
+      held.since = performance.now();
+      if (sound.context) sound.context.suspend().catch(() => {});
+    },
+    step() {
+      if (!run || !run.ready || run.ended || !held.paused) return;
+      const thisRun = run;
+      thisRun.program._PageStepTo(thisRun.program._PagePictureFrame() + 1);
+      held.stepping = true;
+      try {
+        wake(thisRun);
+      } finally {
+        held.stepping = false;
+        held.since = performance.now();
+      }
+    },
+    run() {
+      if (!run || !held.paused) return;
+      if (run.ready && !run.ended) leaveOutPaused(run.program);
+      held.paused = false;
+      if (sound.context) resume(sound.context);
+      wake(run);
+    },
+    paused: () => held.paused,
+  };
 
   // ---- the picture: each animation frame shows the newest CRT frame begun by then
   let picture = null;   // the ImageData over the program's picture, for its size
@@ -263,6 +304,7 @@
     inspectorLoad.then(() => {
       const open = window.kretoxInspector.toggle({
         canvas,
+        hold,
         program: () => (run && run.ready ? run.program : null),
         repaint: () => { if (run && run.ready && source.width) paint(run.program); },
       });

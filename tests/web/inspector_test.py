@@ -1,7 +1,8 @@
 """The page's inspector in Debian's Chromium: its grid shows the DAC kretox-capture has at
 the same frame; pointing at a floor pixel names an entry of the floor; holding the floor
 keeps its entries in the view for 70 frames and more while the sky's still move, and
-the PC's own colours move on. (With Inspect never pressed, the page is the one
+the PC's own colours move on; pause holds picture and music, a step shows the next CRT
+frame with kretox-capture's colours of it, run goes on. (With Inspect never pressed, the page is the one
 web_page_in_chromium checks frame for frame.)
 
 usage: /usr/bin/python3 inspector_test.py PAGE_FOLDER KRETOX_CAPTURE"""
@@ -35,6 +36,12 @@ GRID = """(() => {
   }
   return {frame: kretoxInspector.state().frame, colours};
 })()""" % {'side': SIDE, 'swatch': SWATCH}
+
+
+def press(browser, button):
+    """One of the inspector's time buttons: pause, step, run."""
+    box = browser.box('#inspector button[data-do="%s"]' % button)
+    browser.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
 
 
 def widened(dac):
@@ -107,6 +114,29 @@ def inspector_test(page_folder, capture, scratch):
         check(pc_moved, "and the PC's own floor colours moved on")
         page = browser.wait_for('kretoxInspector.state().textPage > 0 && kretoxInspector.state()', 10)
         check(page['textPage'] == 1, 'then the inspector shows page 1 (frame %d)' % page['frame'])
+
+        # Pause: nothing moves, the music neither; a step is one CRT frame more, with the
+        # colours the next retrace loads (kretox-capture's of that frame); run goes on.
+        press(browser, 'pause')
+        time.sleep(0.3)
+        paused = browser.evaluate('[kretox.frame().number, kretox.figures().sound.played]')
+        time.sleep(0.6)
+        still = browser.evaluate('[kretox.frame().number, kretox.figures().sound.played]')
+        check(still == paused, 'paused, the picture and the music stand still (%s, then %s)' % (paused, still))
+        stepped = []
+        for _ in range(3):
+            press(browser, 'step')
+            browser.evaluate('new Promise((done) => setTimeout(done, 200))')
+            stepped.append(browser.evaluate('kretox.frame()'))
+        numbers = [int(frame['number']) for frame in stepped]
+        check(numbers == [still[0] + 1, still[0] + 2, still[0] + 3],
+              'each step shows the next CRT frame (%d, then %s)' % (still[0], numbers))
+        reference = reference_frame_dacs(capture, key_frame, numbers, scratch)
+        wrong = [n for n, frame in zip(numbers, stepped) if base64.b64decode(frame['dac']) != reference[n]]
+        check(wrong == [], "with the colours kretox-capture's frames have (not: %s)" % wrong)
+        press(browser, 'run')
+        browser.wait_for('kretox.frame().number > %d' % (numbers[-1] + 20), 5)
+        check(browser.evaluate('kretox.figures().sound.played') > still[1], 'run: the show and its music go on')
         console_is_clean(browser)
     finally:
         browser.close()
