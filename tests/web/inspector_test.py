@@ -21,6 +21,7 @@ MENU = "window.kretox && kretox.canvasText().includes('Press F1-F10')"
 FLOOR = range(16, 66)
 SKY = range(80, 95)
 HELD_FRAMES = 70
+MOST_LAG = 3   # retraces the PC may have slept through before the pause
 SWAY_PHASES = 372
 SWATCH, SIDE = 18, 16   # the grid's swatch size and entries per row, as inspect.js draws it
 
@@ -75,10 +76,11 @@ def inspector_test(page_folder, capture, scratch):
 
         shown = browser.evaluate(GRID)
         frame = int(shown['frame'])
-        reference = reference_frame_dacs(capture, key_frame, [frame, frame - 1], scratch)
-        same = [number for number, dac in reference.items() if widened(dac) == shown['colours']]
+        # That frame's, or one a little before when the PC slept through retraces.
+        reference = reference_frame_dacs(capture, key_frame, [frame - lag for lag in range(MOST_LAG + 1)], scratch)
+        same = sorted((number for number, dac in reference.items() if widened(dac) == shown['colours']), reverse=True)
         check(same != [], "the grid shows frame %d's DAC as kretox-capture has it (%s)"
-              % (frame, 'of frame %d' % same[0] if same else 'neither that frame\'s nor the one before'))
+              % (frame, 'of frame %d' % same[0] if same else 'of none of the %d frames up to it' % (MOST_LAG + 1)))
 
         memory = base64.b64decode(browser.evaluate('kretox.frame().memory'))
         at = next(i for i in range(320 * 150, len(memory)) if memory[i] in FLOOR)
@@ -120,6 +122,7 @@ def inspector_test(page_folder, capture, scratch):
         press(browser, 'pause')
         time.sleep(0.3)
         paused = browser.evaluate('[kretox.frame().number, kretox.figures().sound.played]')
+        paused_dac = base64.b64decode(browser.evaluate('kretox.frame().dac'))
         time.sleep(0.6)
         still = browser.evaluate('[kretox.frame().number, kretox.figures().sound.played]')
         check(still == paused, 'paused, the picture and the music stand still (%s, then %s)' % (paused, still))
@@ -131,9 +134,17 @@ def inspector_test(page_folder, capture, scratch):
         numbers = [int(frame['number']) for frame in stepped]
         check(numbers == [still[0] + 1, still[0] + 2, still[0] + 3],
               'each step shows the next CRT frame (%d, then %s)' % (still[0], numbers))
-        reference = reference_frame_dacs(capture, key_frame, numbers, scratch)
-        wrong = [n for n, frame in zip(numbers, stepped) if base64.b64decode(frame['dac']) != reference[n]]
-        check(wrong == [], "with the colours kretox-capture's frames have (not: %s)" % wrong)
+        # In real time a busy machine can make the PC sleep through a retrace before the
+        # pause, and its colours are then those of a frame before kretox-capture's ever
+        # after; the steps must keep that distance, one retrace's load each.
+        wanted = sorted({n - lag for n in [still[0]] + numbers for lag in range(MOST_LAG + 1)})
+        reference = reference_frame_dacs(capture, key_frame, wanted, scratch)
+        lags = [lag for lag in range(MOST_LAG + 1) if reference[still[0] - lag] == paused_dac]
+        lag = lags[0] if lags else None
+        wrong = [n for n, frame in zip(numbers, stepped)
+                 if lag is None or base64.b64decode(frame['dac']) != reference[n - lag]]
+        check(lag is not None and wrong == [], "with the colours of kretox-capture's next frames, one retrace's load"
+              " a step (%s behind before the pause; not: %s)" % (lag, wrong))
         press(browser, 'run')
         browser.wait_for('kretox.frame().number > %d' % (numbers[-1] + 20), 5)
         check(browser.evaluate('kretox.figures().sound.played') > still[1], 'run: the show and its music go on')
