@@ -387,8 +387,8 @@
   // buttons of a finger's height.
   let tapRows = '';
   function showTapLines(program, graphics) {
-    const rowHeight = canvas.getBoundingClientRect().height / kTextRows;
-    const wanted = touchOnly && !graphics && rowHeight < kFingerPixels && innerHeight > innerWidth;
+    const wanted = touchOnly && !graphics && innerHeight > innerWidth &&
+                   canvas.getBoundingClientRect().height / kTextRows < kFingerPixels;
     const text = wanted ? window.kretox.canvasText() : '';
     const rows = [];
     for (let row = 0; wanted && row < kTextRows; ++row) {
