@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, script_main  # noqa: E402
+from checks import check, console_is_clean, script_main  # noqa: E402
 from chromium import StaticServer  # noqa: E402
 from firefox import Firefox  # noqa: E402
 from page_test import F4_RATE, compare_with_capture, decibels, play  # noqa: E402
@@ -55,8 +55,37 @@ def firefox_test(page_folder, capture, scratch):
     compare_with_capture(seen, capture, scratch)
 
 
+def any_origin_test(page_folder, scratch):
+    """Plain HTTP under a host name (every name resolving to this machine): no secure
+    context, so no worklet; the sound plays from the page's thread and reaches the
+    speakers, and Space ends the show."""
+    server = StaticServer(page_folder)
+    browser = Firefox(preferences={'network.dns.forceResolve': '127.0.0.1'})
+    heard = {}
+    try:
+        browser.navigate('http://kretox.test:%d/' % server.port)
+        browser.wait_for("window.kretox && kretox.canvasText().includes('Press F1-F10')")
+        check(browser.evaluate('isSecureContext') is False, 'kretox.test is no secure context in Firefox')
+        browser.press_key('F4')
+        browser.wait_for('kretox.frame() && kretox.frame().mode === 0x13')
+        listen(browser, scratch, heard)
+        check(heard.get('state') == '["script","running"]',
+              'there the sound plays from the page, its audio context running (%s)' % heard.get('state'))
+        check(heard.get('samples', 0) >= F4_RATE * HEARD_SECONDS / 2 and heard['db'] > -40,
+              'and the speakers got %d samples, at %.1f dB' % (heard.get('samples', 0), heard.get('db', -99)))
+        browser.press_key('Space')
+        browser.wait_for('kretox.figures().exitCode === 0')
+        console_is_clean(browser)
+    finally:
+        browser.close()
+        server.close()
+
+
 def main():
-    return script_main(__doc__, 2, 'kretox-firefox-test-', lambda scratch, page, capture: firefox_test(page, capture, scratch))
+    def tests(scratch, page, capture):
+        firefox_test(page, capture, scratch)
+        any_origin_test(page, scratch)
+    return script_main(__doc__, 2, 'kretox-firefox-test-', tests)
 
 if __name__ == '__main__':
     sys.exit(main())
