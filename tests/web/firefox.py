@@ -18,7 +18,8 @@ from chromium import own_group_ended_with_parent, wait_until
 FIREFOX = '/usr/bin/firefox-esr'
 PULSEAUDIO = '/usr/bin/pulseaudio'
 # WebDriver's key values for the keys the tests press.
-KEY_VALUES = {'F4': '\ue034', 'Space': ' ', 'Escape': '\ue00c', 'Enter': '\ue007'}
+KEY_VALUES = {'F4': '\ue034', 'F5': '\ue035', 'Space': ' ', 'Escape': '\ue00c', 'Enter': '\ue007',
+              'Control': '\ue009'}
 PREFERENCES = {
     # the page's own console lines on standard output, where the test reads errors
     'devtools.console.stdout.content': True,
@@ -147,11 +148,13 @@ class Firefox:
     def wait_for(self, expression, seconds=30):
         return wait_until(self.evaluate, expression, seconds)
 
-    def press_key(self, name):
-        value = KEY_VALUES[name]
-        self.command('WebDriver:PerformActions', actions=[{
-            'type': 'key', 'id': 'keyboard',
-            'actions': [{'type': 'keyDown', 'value': value}, {'type': 'keyUp', 'value': value}]}])
+    def press_key(self, *names):
+        """The keys of KEY_VALUES called `names` down in turn, then up the other way round
+        (a chord: 'Control', 'F5')."""
+        values = [KEY_VALUES[name] for name in names]
+        actions = [{'type': 'keyDown', 'value': v} for v in values] + [{'type': 'keyUp', 'value': v}
+                                                                       for v in reversed(values)]
+        self.command('WebDriver:PerformActions', actions=[{'type': 'key', 'id': 'keyboard', 'actions': actions}])
         self.command('WebDriver:ReleaseActions')
 
     def screenshot(self):

@@ -9,6 +9,7 @@ import math
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, console_is_clean, script_main  # noqa: E402
@@ -81,10 +82,40 @@ def any_origin_test(page_folder, scratch):
         server.close()
 
 
+def keys_test(page_folder, scratch):
+    """Ctrl+F5 saves the picture as kretox-001.png and does not reload; F5 at the menu
+    is the intro's, not a reload."""
+    downloads = os.path.join(scratch, 'downloads')
+    os.mkdir(downloads)
+    server = StaticServer(page_folder)
+    browser = Firefox(preferences={'browser.download.dir': downloads, 'browser.download.folderList': 2,
+                                   'browser.download.useDownloadDir': True,
+                                   'browser.download.always_ask_before_handling_new_types': False})
+    try:
+        browser.navigate(server.url)
+        browser.wait_for("window.kretox && kretox.canvasText().includes('Press F1-F10')")
+        browser.evaluate("(window.kretoxStays = true, window.kretoxKeys = [],"
+                         " addEventListener('keydown', (e) => kretoxKeys.push([e.key, e.defaultPrevented])), 1)")
+        browser.press_key('Control', 'F5')
+        browser.press_key('F5')
+        saved = os.path.join(downloads, 'kretox-001.png')
+        deadline = time.monotonic() + 10
+        while not os.path.isfile(saved) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        keys = browser.evaluate('kretoxKeys')
+        check(os.path.isfile(saved), 'Ctrl+F5 saved kretox-001.png')
+        check(browser.evaluate('window.kretoxStays === true') and keys == [['Control', False], ['F5', True], ['F5', True]],
+              'Ctrl+F5 and F5 were kept from Firefox, and nothing reloaded the page (%s)' % keys)
+    finally:
+        browser.close()
+        server.close()
+
+
 def main():
     def tests(scratch, page, capture):
         firefox_test(page, capture, scratch)
         any_origin_test(page, scratch)
+        keys_test(page, scratch)
     return script_main(__doc__, 2, 'kretox-firefox-test-', tests)
 
 if __name__ == '__main__':
