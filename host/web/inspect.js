@@ -140,7 +140,8 @@
     }
     if (holds.size > 0 && program._PagePictureMode() === kModeGraphics) {
       const picture = sourceContext.getImageData(0, 0, kWidth, kHeight);
-      const memory = program.HEAPU8.subarray(program._PagePictureMemory(), program._PagePictureMemory() + kWidth * kHeight);
+      const at = program._PagePictureMemory();
+      const memory = program.HEAPU8.subarray(at, at + kWidth * kHeight);
       const colours = new Uint32Array(kEntries);
       for (let entry = 0; entry < kEntries; ++entry) {
         colours[entry] = 0xFF000000 | widen(shown[3 * entry + 2]) << 16 | widen(shown[3 * entry + 1]) << 8 |
@@ -193,7 +194,8 @@
     // For the page's tests: what the view shows.
     state() {
       return {
-        frame: frameNumber, textPage, swayPhase, focus, paused: page ? page.hold.paused() : false, info: info ? info.textContent : '', pointed: pointed ? pointed.textContent : '',
+        frame: frameNumber, textPage, swayPhase, focus, paused: page ? page.hold.paused() : false,
+        info: info ? info.textContent : '', pointed: pointed ? pointed.textContent : '',
         dac: shown ? Array.from(shown) : null, loaded: Array.from(loaded), owners: owners ? Array.from(owners) : null,
         names: ownerNames,
       };

@@ -392,7 +392,8 @@
     const text = wanted ? window.kretox.canvasText() : '';
     const rows = [];
     for (let row = 0; wanted && row < kTextRows; ++row) {
-      if (program._PageRowPicks(row)) rows.push(row + ':' + text.slice(row * kTextColumns, (row + 1) * kTextColumns).trim());
+      if (!program._PageRowPicks(row)) continue;
+      rows.push(row + ':' + text.slice(row * kTextColumns, (row + 1) * kTextColumns).trim());
     }
     const now = rows.join('\n');
     document.body.classList.toggle('taplines', rows.length > 0);

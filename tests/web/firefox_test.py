@@ -104,7 +104,8 @@ def keys_test(page_folder, scratch):
             time.sleep(0.1)
         keys = browser.evaluate('kretoxKeys')
         check(os.path.isfile(saved), 'Ctrl+F5 saved kretox-001.png')
-        check(browser.evaluate('window.kretoxStays === true') and keys == [['Control', False], ['F5', True], ['F5', True]],
+        kept = keys == [['Control', False], ['F5', True], ['F5', True]]
+        check(browser.evaluate('window.kretoxStays === true') and kept,
               'Ctrl+F5 and F5 were kept from Firefox, and nothing reloaded the page (%s)' % keys)
     finally:
         browser.close()

@@ -31,7 +31,8 @@ GRID = """(() => {
   const pixels = grid.getContext('2d').getImageData(0, 0, grid.width, grid.height).data;
   const colours = [];
   for (let entry = 0; entry < 256; ++entry) {
-    const x = (entry %% %(side)d) * %(swatch)d + %(swatch)d / 2, y = Math.floor(entry / %(side)d) * %(swatch)d + %(swatch)d / 2;
+    const x = (entry %% %(side)d) * %(swatch)d + %(swatch)d / 2;
+    const y = Math.floor(entry / %(side)d) * %(swatch)d + %(swatch)d / 2;
     const i = 4 * (y * grid.width + x);
     colours.push(pixels[i], pixels[i + 1], pixels[i + 2]);
   }
@@ -55,7 +56,8 @@ def inspector_test(page_folder, capture, scratch):
         browser.viewport(1280, 960)
         browser.navigate(server.url)
         browser.wait_for(MENU)
-        check(browser.evaluate('window.kretoxInspector === undefined'), 'the inspector is not loaded before it is asked for')
+        check(browser.evaluate('window.kretoxInspector === undefined'),
+              'the inspector is not loaded before it is asked for')
         browser.press_key('F4')
         browser.wait_for('kretox.frame() && kretox.frame().mode === 0x13')
         key_frame = int(browser.evaluate('kretox.figures().lastKeyFrame'))
@@ -155,7 +157,8 @@ def inspector_test(page_folder, capture, scratch):
 
 
 def main():
-    return script_main(__doc__, 2, 'kretox-inspector-test-', lambda scratch, page, capture: inspector_test(page, capture, scratch))
+    return script_main(__doc__, 2, 'kretox-inspector-test-',
+                       lambda scratch, page, capture: inspector_test(page, capture, scratch))
 
 if __name__ == '__main__':
     sys.exit(main())

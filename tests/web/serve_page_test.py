@@ -60,7 +60,8 @@ def answers_test(folder, files):
         check(headers.get('content-encoding') == 'gzip' and gzip.decompress(body) == files['page.js'] and
               headers.get('vary') == 'Accept-Encoding', 'page.js goes gzipped to a browser that takes gzip')
         status, headers, body = get(port, '/page.js', {'Accept-Encoding': 'gzip, br'})
-        check(headers.get('content-encoding') == 'br' and body == b'brotli stand-in', 'and as brotli to one that takes it')
+        check(headers.get('content-encoding') == 'br' and body == b'brotli stand-in',
+              'and as brotli to one that takes it')
         status, headers, body = get(port, '/page.js', {'Accept-Encoding': 'br;q=0, gzip;q=0'})
         check('content-encoding' not in headers and body == files['page.js'], 'and plain to one that refuses both')
         status, headers, body = get(port, '/kre.rsc', {'Accept-Encoding': 'gzip, br'})

@@ -183,8 +183,8 @@ def every_line_by_tap_test(page_folder):
             except RuntimeError:
                 key = None
             if key != PC_SCAN[name]:
-                wrong.append('%s at %.0f %% of its row gave %s' % (name, 100 * within,
-                                                                   'no key' if key is None else 'scan code %02Xh' % key))
+                gave = 'no key' if key is None else 'scan code %02Xh' % key
+                wrong.append('%s at %.0f %% of its row gave %s' % (name, 100 * within, gave))
         check(wrong == [], 'a tap on each menu line gives its key %s' % wrong)
     finally:
         browser.close()
@@ -356,7 +356,8 @@ def phone_test(page_folder):
         browser.wait_for("document.querySelectorAll('#lines button').length > 0")
         buttons = browser.evaluate("[...document.querySelectorAll('#lines button')].map((b) => {"
                                    " const r = b.getBoundingClientRect();"
-                                   " return {text: b.textContent, x: r.x, y: r.y, width: r.width, height: r.height}; })")
+                                   " return {text: b.textContent, x: r.x, y: r.y,"
+                                   " width: r.width, height: r.height}; })")
         lines = [line for line in MENU_LINES if line[:3].rstrip(' -') in PC_SCAN]
         check([b['text'] for b in buttons] == lines, 'the phone offers the menu\'s %d lines as buttons' % len(lines))
         lowest = min(b['height'] for b in buttons)
