@@ -1,8 +1,10 @@
 """The web page's figures, in Debian's Chromium, headless, on a server on 127.0.0.1:
 
-- weight: every byte the page loads, together, as the server sent it (no compression);
+- weight: every byte the page loads, together, as the page's own server sent it
+  (compressed where the browser takes it);
 - start to menu: from the page's navigation to the first picture of the menu on the
-  canvas (the page's own figure, performance.now()), over fresh browsers;
+  canvas (the page's own figure, performance.now()), over fresh browsers; and the same
+  on a slow line (1.4 Mbit/s, 150 ms) from a host name that is not this machine's;
 - during the show with music (F4): the main thread's busy time per CRT frame, both as
   the page counts its own work and as the CPU time of the renderer's main thread
   (/proc), which holds everything Chromium does there for the page (script, style,
@@ -56,11 +58,8 @@ class CountingServer(StaticServer):
         sent = self.sent = {}
 
         class Counting(QuietHandler):
-            def send_head(self):
-                body = super().send_head()
-                if body is not None:
-                    sent[self.path] = os.fstat(body.fileno()).st_size
-                return body
+            def sent(self, name, size):
+                sent['/' + name] = size
 
         super().__init__(folder, Counting)
 
@@ -72,11 +71,22 @@ def start_page(browser, server):
     return time.monotonic() - started
 
 
-def start_to_menu(folder, runs):
+# A slow line: 1.4 Mbit/s each way, 150 ms each way (DevTools' network emulation).
+SLOW_LINE = {'offline': False, 'latency': 150, 'downloadThroughput': 1400000 / 8, 'uploadThroughput': 1400000 / 8}
+# A host name that is not this machine's, so that the browser treats the page as from
+# any plain HTTP site (it then takes gzip, not brotli).
+ELSEWHERE = ['--host-resolver-rules=MAP kretox.test 127.0.0.1']
+
+
+def start_to_menu(folder, runs, slow=False):
     figures = []
     for _ in range(runs):
-        server, browser = StaticServer(folder), Browser()
+        server, browser = StaticServer(folder), Browser(flags=ELSEWHERE if slow else ())
         try:
+            if slow:
+                browser.page('Network.enable')
+                browser.page('Network.emulateNetworkConditions', **SLOW_LINE)
+                server.url = 'http://kretox.test:%d/' % server.port
             start_page(browser, server)
             figures.append(browser.evaluate('kretox.figures().menuShownMs'))
         finally:
@@ -114,6 +124,8 @@ def canvas_only_ms_per_frame(seconds):
     try:
         with open(os.path.join(folder, 'index.html'), 'w') as f:
             f.write(CANVAS_ONLY)
+        with open(os.path.join(folder, 'page-files'), 'w') as f:
+            f.write('index.html\n')
         server, browser = StaticServer(folder), Browser()
         try:
             start_page(browser, server)
@@ -149,16 +161,19 @@ def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     menus = start_to_menu(folder, runs)
+    slow_menus = start_to_menu(folder, runs, slow=True)
     sent, main_ms, after = show(folder, seconds)
     canvas_ms = canvas_only_ms_per_frame(CPU_SECONDS)
 
-    print('The page loads (bytes as sent, no compression):')
+    print('The page loads (bytes as sent):')
     for path, size in sorted(sent.items()):
         print('  %-22s %8d' % (path, size))
-    print('  %-22s %8d  (%.1f KB; the target is at most 600 KB)' % ('together', sum(sent.values()),
-                                                                    sum(sent.values()) / 1024))
+    print('  %-22s %8d  (%.1f KB; the target is at most 250 KB)' % ('together', sum(sent.values()),
+                                                                    sum(sent.values()) / 1000))
     print('Start to menu on the canvas, %d fresh browsers: median %.0f ms, longest %.0f ms (target < 300 ms)'
           % (len(menus), statistics.median(menus), max(menus)))
+    print('The same on a 1.4 Mbit/s line with 150 ms latency, from http://kretox.test (gzip):'
+          ' median %.0f ms, longest %.0f ms' % (statistics.median(slow_menus), max(slow_menus)))
     print('During the show with music (F4), %.0f s:' % seconds)
     print('  main thread, the page\'s own work:   %.3f ms per CRT frame (target <= 1 ms)'
           % after['busyMsPerCrtFrame'])

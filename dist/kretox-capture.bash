@@ -25,7 +25,7 @@ _kretox_capture()
             __ltrim_colon_completions "$cur"
             return
             ;;
-        --wav | --video | --trace)
+        --wav | --video | --trace | --palette)
             _filedir
             return
             ;;
@@ -52,7 +52,7 @@ _kretox_capture()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--sound --rate --seconds --frames --keys --png --every
-            --screenshot --aspect --wav --video --trace --dump --help --version' -- "$cur"))
+            --screenshot --aspect --wav --video --trace --palette --dump --help --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -85,6 +85,8 @@ int64_t ClockDots() {
 
 int64_t ClockFrame() { return ClockDots() / gDotsPerFrame; }
 
+void ClockLeaveOut(int64_t dots) { gPowerOnNanos.fetch_add(dots * kNanosPerDotNumerator / kNanosPerDotDenominator); }
+
 int64_t ClockDotsPerFrame() { return gDotsPerFrame; }
 int64_t ClockFrameStart(int64_t frame) { return frame * gDotsPerFrame; }
 int64_t ClockRetraceStart(int64_t frame) { return ClockFrameStart(frame + 1) - kRetraceDots; }

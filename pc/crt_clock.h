@@ -30,6 +30,11 @@ int64_t ClockRetraceStart(int64_t frame);
 int64_t ClockDots();    // now
 int64_t ClockFrame();   // the frame running now
 
+// Real time: from now on the clock leaves out `dots` of the host's time (negative: it
+// jumps ahead by as much). For a host that holds the PC still and lets it go on, as a
+// debugger's pause and single step do; virtual time has no need of it.
+void ClockLeaveOut(int64_t dots);
+
 // Waits until the given time: shows the frames whose start it passes, makes the sound
 // of the time it passes, and delivers keys that arrive. Throws MachineHalted when a
 // halt was requested.

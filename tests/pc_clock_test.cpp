@@ -224,4 +224,18 @@ TEST(CrtClockRealTime, HaltRequestFromAnotherThreadEndsASleepingWait) {
     EXPECT_EQ(code, 4);
 }
 
+// A host that held the PC still: the time left out is not the PC's, and a negative
+// amount moves it on. The reads around each call are microseconds apart.
+TEST(CrtClockRealTime, TimeLeftOutIsNotThePcs) {
+    MachineReset(MachineSettings{.realTime = true});
+    const int64_t slack = kDotClockHz / 100;   // 10 ms of a busy machine between two reads
+    for (const int64_t leftOut : {10 * kFrame, -3 * kFrame}) {
+        const int64_t before = ClockDots();
+        ClockLeaveOut(leftOut);
+        const int64_t after = ClockDots();
+        EXPECT_GE(after - before, -leftOut) << "left out " << leftOut;
+        EXPECT_LE(after - before, -leftOut + slack) << "left out " << leftOut;
+    }
+}
+
 }   // namespace

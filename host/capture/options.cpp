@@ -72,6 +72,8 @@ const Option kOptions[] = {
      ".gif .apng (no sound)"},
     {"--trace", "FILE", &CaptureOptions::tracePath, false,
      "the record of the run: DAC loads, a CRC of every frame, the exit code"},
+    {"--palette", "FILE", &CaptureOptions::palettePath, false,
+     "the DAC as a PNG strip: a row of its 256 colours for every displayed frame"},
     {"--dump", "F:FILE", &CaptureOptions::dumps, false,
      "the memory displayed in frame F: the 64000 bytes of the frame buffer\n"
      "in mode 13h, the 4000 bytes of the text screen in text mode (may be\n"

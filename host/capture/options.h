@@ -27,6 +27,7 @@ struct CaptureOptions {
     std::vector<FrameFile> dumps;
     Aspect aspect = Aspect::FourByThree;
     std::string wavPath, videoPath, tracePath;   // empty: not asked for
+    std::string palettePath;
 };
 
 // The longest run a command line may ask for: four hours of show, and the frame that

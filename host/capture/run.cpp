@@ -8,6 +8,7 @@
 #include "driver/music_setup.h"
 #include "host/capture/aspect.h"
 #include "host/capture/files.h"
+#include "host/capture/palette_strip.h"
 #include "host/capture/png_pool.h"
 #include "host/capture/progress.h"
 #include "host/capture/trace.h"
@@ -15,6 +16,7 @@
 #include "host/capture/wav.h"
 #include "host/end_signals.h"
 #include "host/output_file.h"
+#include "host/png_file.h"
 #include "host/text_screen.h"
 #include "pc/crt_clock.h"
 #include "pc/outside_names.h"
@@ -54,6 +56,8 @@ struct Session {
     uint32_t soundRate = 0;   // the line's last, once it has made samples
     std::vector<bool> screenshotsDone, dumpsDone;
     PictureCache cache;
+    Output* palette = nullptr;
+    PaletteStrip strip;
 };
 
 // A signal that came is the reason the run ends, whatever failed after it: ffmpeg, say,
@@ -133,6 +137,7 @@ void TakeFrame(const FrameImage& image, void* context) {
     AdvanceProgress(session.progress, image.number);
     CacheFrame(session.cache, image);
     WriteFramePictures(session, image);
+    if (session.palette != nullptr) AddPaletteRow(session.strip, image.dac.data());
 }
 
 // ---- the trace and the sound, as the run makes them
@@ -191,6 +196,8 @@ bool Prepare(Session& session, std::string& error) {
     if (!error.empty()) return false;
     const Output* video = Claim(session, options.videoPath, error);
     if (!error.empty() || !StartTrace(session.trace, trace, error)) return false;
+    session.palette = Claim(session, options.palettePath, error);
+    if (!error.empty()) return false;
     if (!options.pngDirectory.empty() || !options.screenshots.empty()) StartPngPool(session.pngs);
     return StartVideo(session.video, video, options.aspect, session.files, error);
 }
@@ -227,6 +234,14 @@ bool CheckFramesShown(const Session& session, std::string& error) {
            AllShown(options.dumps, session.dumpsDone, "--dump", session.lastFrame, error);
 }
 
+bool FinishPalette(const Session& session, std::string& error) {
+    if (session.palette == nullptr) return true;
+    std::string why;
+    if (WritePngTo(session.palette->descriptor, session.strip.image, why)) return true;
+    error = CannotWrite(session.palette->given, why);
+    return false;
+}
+
 // The outputs finished after the run; false with `error` set.
 bool WriteOutputs(Session& session, const RunRecord& record, std::string& error) {
     bool picturesWritten = FinishPngPool(session.pngs, error);
@@ -242,6 +257,7 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         return false;
     }
     if (session.wav.stream.output != nullptr && !WavFinishAsIs(session.wav, kSilentWavRate, error)) return false;
+    if (!FinishPalette(session, error)) return false;
     return FinishVideo(session.video, session.lastFrame, session.soundRate, session.files, session.progress, error) &&
            CommitFiles(session.files, error);
 }

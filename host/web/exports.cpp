@@ -3,9 +3,11 @@
 // tests read. They run while the program waits (HostIdleUntil), never inside it.
 #include <emscripten/emscripten.h>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "driver/show_view.h"
 #include "host/cp437.h"
 #include "host/web/canvas.h"
 #include "host/web/host.h"
@@ -33,6 +35,7 @@ std::vector<int16_t> Pulled;   // the samples of the last PageSoundPull
 std::string TextLines;         // the text of the last PageTextLines
 int64_t DrawnFrame = -1;       // the CRT frame of the last PageDraw
 int64_t KeyFrame = -1;         // the CRT frame in which the last key reached the PC
+Key LastKey{0, 0};             // and that key
 
 // The CRT frame running at `instant` of the page's clock.
 int64_t FrameAt(double instant) {
@@ -52,6 +55,13 @@ std::string TextRow(const FrameImage& frame, int row) {
 void Press(Key key) {
     KeyPress(key);
     KeyFrame = ClockFrame();
+    LastKey = key;
+}
+
+// The key a tap on `row` of the text screen on the canvas stands for, if any.
+std::optional<Key> TappedRowKey(int row) {
+    if (!Canvas.painted || Canvas.frame.mode == kModeGraphics256 || row < 0 || row >= kTextRows) return std::nullopt;
+    return KeyForTappedLine(TextRow(Canvas.frame, row));
 }
 
 int GiveKey(Key key) {
@@ -81,12 +91,14 @@ EMSCRIPTEN_KEEPALIVE int PageKeyDown(int modifiers) {
 EMSCRIPTEN_KEEPALIVE int PageTap(int row, int hasKeyboard) {
     if (!Canvas.painted) return kTapIgnored;
     if (Canvas.frame.mode == kModeGraphics256) return GiveKey(kKeySpace);
-    if (row < 0 || row >= kTextRows) return kTapIgnored;
-    const std::optional<Key> key = KeyForTappedLine(TextRow(Canvas.frame, row));
+    const std::optional<Key> key = TappedRowKey(row);
     if (!key) return kTapIgnored;
     if (!hasKeyboard && KeyAsksForTyping(*key)) return kTapNeedsKeyboard;
     return GiveKey(*key);
 }
+
+// Whether a tap on row `row` of the text screen picks a key (a line of the menu).
+EMSCRIPTEN_KEEPALIVE int PageRowPicks(int row) { return TappedRowKey(row) ? 1 : 0; }
 
 // An animation frame begun at `instant` paints the newest CRT frame begun by then;
 // 1 when the picture on the canvas changed.
@@ -130,5 +142,37 @@ EMSCRIPTEN_KEEPALIVE const char* PageTextLines() {
 
 EMSCRIPTEN_KEEPALIVE double PageRepeatedPalettes() { return double(PageRecentFrames().repeatedPalettes); }
 EMSCRIPTEN_KEEPALIVE double PageKeyFrame() { return double(KeyFrame); }
+// For the inspector: per DAC entry the part of the show it colours (PaletteOwner), and
+// the show's name of each part.
+EMSCRIPTEN_KEEPALIVE const uint8_t* PagePaletteOwners() {
+    static std::array<uint8_t, kDacEntries> owners{};
+    const std::array<PaletteOwner, kDacEntries> known = PaletteOwners();
+    for (int entry = 0; entry < kDacEntries; ++entry) owners[size_t(entry)] = uint8_t(known[size_t(entry)]);
+    return owners.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* PagePaletteOwnerName(int owner) {
+    return owner >= 0 && owner < kPaletteOwners ? kPaletteOwnerNames[owner].data() : "";
+}
+
+// Holding the PC still: the PC's clock leaves out `milliseconds` of the page's time;
+// for a single step it is set to just past the start of `frame`, so that the program,
+// woken, shows that frame and waits again.
+EMSCRIPTEN_KEEPALIVE void PageLeaveOut(double milliseconds) {
+    ClockLeaveOut(int64_t(milliseconds * double(kDotClockHz) / 1000.0));
+}
+EMSCRIPTEN_KEEPALIVE void PageStepTo(double frame) { ClockLeaveOut(ClockDots() - (ClockFrameStart(int64_t(frame)) + 1)); }
+
+// The show's text page and sway phase when the frame on the canvas began; -1 when not known.
+EMSCRIPTEN_KEEPALIVE int PageShownTextPage() {
+    const std::optional<ShowCounters> counters = PageCountersOf(Canvas.frame.number);
+    return counters ? counters->page : -1;
+}
+EMSCRIPTEN_KEEPALIVE double PageShownSwayPhase() {
+    const std::optional<ShowCounters> counters = PageCountersOf(Canvas.frame.number);
+    return counters ? counters->swayPhase : -1;
+}
+
+// The last key that reached the PC, as scan code * 256 + character.
+EMSCRIPTEN_KEEPALIVE int PageLastKey() { return LastKey.scan << 8 | LastKey.ascii; }
 
 }   // extern "C"

@@ -15,6 +15,14 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 
 RecentFrames Recent;   // what HostShowFrame kept
 
+// The show's counters at the start of the recent frames, a ring by frame number.
+constexpr int kCountedFrames = 16;
+struct CountedFrame {
+    int64_t number = -1;
+    ShowCounters counters;
+};
+CountedFrame Counted[kCountedFrames];
+
 // The instant of the page's clock at which the PC's time reads `dots`.
 double PageInstantOf(int64_t dots) {
     return emscripten_get_now() + double(dots - ClockDots()) * kMillisecondsPerSecond / double(kDotClockHz);
@@ -22,7 +30,10 @@ double PageInstantOf(int64_t dots) {
 
 }   // namespace
 
-void HostShowFrame(const ShownFrame& frame) { KeepFrame(Recent, frame); }
+void HostShowFrame(const ShownFrame& frame) {
+    KeepFrame(Recent, frame);
+    Counted[frame.number % kCountedFrames] = CountedFrame{frame.number, ShowCountersNow()};
+}
 
 void HostDacLoaded(int, int, const uint8_t*) {}
 
@@ -36,6 +47,12 @@ bool HostIdleUntil(int64_t dots) {
 }
 
 const RecentFrames& PageRecentFrames() { return Recent; }
+
+std::optional<ShowCounters> PageCountersOf(int64_t number) {
+    const CountedFrame& counted = Counted[number % kCountedFrames];
+    if (number < 0 || counted.number != number) return std::nullopt;
+    return counted.counters;
+}
 
 int64_t PcDotsAt(double instant) {
     const double sinceMs = emscripten_get_now() - instant;

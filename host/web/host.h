@@ -11,6 +11,8 @@
 // run is a new instance of the program, as a new process would be.
 #pragma once
 #include "host/program.h"
+#include <optional>
+#include "driver/show_view.h"
 #include "host/web/frames.h"
 
 // The two halves of a run: the PC powered on in real time; and after the program, its
@@ -20,6 +22,9 @@ int EndPageRun(int exitCode);
 
 // The frames the PC showed lately (HostShowFrame keeps them), for the animation frames.
 const RecentFrames& PageRecentFrames();
+
+// The show's counters as they stood when frame `number` began, if it is recent.
+std::optional<ShowCounters> PageCountersOf(int64_t number);
 
 // The PC's time in dots at an instant of the page's clock (performance.now()
 // milliseconds, which the PC's steady clock reads too).

@@ -1,12 +1,16 @@
 'use strict';
-// The page's sound: an audio worklet that plays the samples the page pulls from the
-// PC's sound line, in the order they come, at the audio context's rate, which is the
-// line's. Silence while it has none. It tells the page, a few times a second, how many
-// samples it played, their sum of squares (the loudness) and how many it had to leave
-// silent because none had come yet.
-class KretoxSound extends AudioWorkletProcessor {
-  constructor() {
-    super();
+// The page's sound: a queue of the samples the page pulls from the PC's sound line,
+// played in the order they come, at the audio context's rate, which is the line's.
+// Silence while it has none. It tells the page, a few times a second, how many samples
+// it played, their sum of squares (the loudness) and how many it had to leave silent
+// because none had come yet.
+//
+// The same queue plays in an audio worklet where the browser has one, and from a
+// ScriptProcessorNode on the page's thread where it has not (a page served over plain
+// HTTP from anywhere but this machine, an older engine): this file is the worklet's
+// module there, and a plain script of the page here.
+class KretoxSoundQueue {
+  constructor(rate, report) {
     this.queue = [];          // Float32Arrays not yet played, oldest first
     this.playing = null;      // the one being played, and the place in it
     this.at = 0;
@@ -14,8 +18,9 @@ class KretoxSound extends AudioWorkletProcessor {
     this.played = 0;
     this.squares = 0;
     this.starved = 0;
+    this.reportEvery = rate / 8;
     this.untilReport = 0;
-    this.port.onmessage = (event) => this.receive(event.data);
+    this.report = report;
   }
 
   receive(data) {
@@ -46,19 +51,34 @@ class KretoxSound extends AudioWorkletProcessor {
     return i;
   }
 
-  process(inputs, outputs) {
-    const out = outputs[0][0];
+  // Fills one block of the device's output.
+  play(out) {
     const filled = this.fill(out, 0);
     out.fill(0, filled);
     this.played += filled;
     if (this.streaming) this.starved += out.length - filled;
     this.untilReport -= out.length;
     if (this.untilReport <= 0) {
-      this.untilReport = sampleRate / 8;
-      this.port.postMessage({ played: this.played, squares: this.squares, starved: this.starved });
+      this.untilReport = this.reportEvery;
+      this.report({ played: this.played, squares: this.squares, starved: this.starved });
     }
-    return true;
   }
 }
 
-registerProcessor('kretox-sound', KretoxSound);
+if (typeof AudioWorkletProcessor === 'function') {
+  class KretoxSound extends AudioWorkletProcessor {
+    constructor() {
+      super();
+      this.sound = new KretoxSoundQueue(sampleRate, (figures) => this.port.postMessage(figures));
+      this.port.onmessage = (event) => this.sound.receive(event.data);
+    }
+
+    process(inputs, outputs) {
+      this.sound.play(outputs[0][0]);
+      return true;
+    }
+  }
+  registerProcessor('kretox-sound', KretoxSound);
+} else {
+  self.KretoxSoundQueue = KretoxSoundQueue;
+}

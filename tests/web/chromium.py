@@ -4,12 +4,10 @@ server for a folder on 127.0.0.1: what the page's test and its benchmark share.
 Runs under /usr/bin/python3, which has Debian's python3-websocket."""
 import base64
 import ctypes
-import http.server
 import json
 import os
 import shutil
 import signal
-import socketserver
 import subprocess
 import tempfile
 import threading
@@ -18,6 +16,9 @@ import time
 import sys
 
 import websocket
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'host', 'web'))
+import serve_page  # noqa: E402
 
 CHROMIUM = '/usr/bin/chromium'
 PR_SET_PDEATHSIG = 1
@@ -31,28 +32,35 @@ def own_group_ended_with_parent():
     ctypes.CDLL('libc.so.6', use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def wait_until(evaluate, expression, seconds):
+    """The first true value of the page's `expression`, within `seconds`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = evaluate(expression)
+        if value:
+            return value
+        time.sleep(0.05)
+    raise RuntimeError('timed out waiting for ' + expression)
+
+
 def stop_on_terminate():
     """SIGTERM (a test's time-out) ends the script as an exception does, so that its
     clean-up runs: the browser closed, its profile and the scratch files removed."""
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
-
-    def log_message(self, *args):
-        pass
+# The page's own server (host/web/serve_page.py): what ./run-web serves is what is tested.
+QuietHandler = serve_page.PageHandler
 
 
 class StaticServer:
-    """Serves `folder` on 127.0.0.1 at a free port until closed."""
+    """Serves the page in `folder` as ./run-web does, on 127.0.0.1 at a free port, until
+    closed."""
 
     def __init__(self, folder, handler_class=QuietHandler):
-        handler = lambda *args: handler_class(*args, directory=folder)
-        self.server = socketserver.ThreadingTCPServer(('127.0.0.1', 0), handler)
-        self.server.daemon_threads = True
-        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.server = serve_page.PageServer(folder, '127.0.0.1', 0, handler_class)
+        self.port = self.server.server_address[1]
+        self.url = 'http://127.0.0.1:%d/' % self.port
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):
@@ -60,15 +68,26 @@ class StaticServer:
         self.server.server_close()
 
 
+# Keys as DevTools sends them, by the names the tests use: key, code, text, Windows key code.
+KEYS = {'F%d' % n: ('F%d' % n, 'F%d' % n, None, 0x6F + n) for n in range(1, 13)}
+KEYS.update({
+    'Escape': ('Escape', 'Escape', None, 27), 'Enter': ('Enter', 'Enter', '\r', 13),
+    'Backspace': ('Backspace', 'Backspace', None, 8), 'ArrowDown': ('ArrowDown', 'ArrowDown', None, 40),
+    'Space': (' ', 'Space', ' ', 32), 'Tab': ('Tab', 'Tab', None, 9), 'l': ('l', 'KeyL', 'l', 0x4C),
+})
+KEYS.update({str(d): (str(d), 'Digit%d' % d, str(d), 0x30 + d) for d in range(10)})
+ALT, CTRL = 1, 2   # DevTools' modifier flags
+
+
 class Browser:
     """A headless Chromium with a fresh profile, and one page in it."""
 
-    def __init__(self, width=1280, height=960):
+    def __init__(self, width=1280, height=960, flags=()):
         self.profile = tempfile.mkdtemp(prefix='kretox-chromium-')
         flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
                  '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
-                 '--window-size=%d,%d' % (width, height)]
+                 '--window-size=%d,%d' % (width, height)] + list(flags)
         if os.geteuid() == 0:
             flags.append('--no-sandbox')   # Chromium's sandbox refuses to run as root
         # The browser's own temporary folders go in the profile, and so are removed with it.
@@ -126,22 +145,53 @@ class Browser:
         return result['result'].get('value')
 
     def wait_for(self, expression, seconds=30):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            time.sleep(0.05)
-        raise RuntimeError('timed out waiting for ' + expression)
+        return wait_until(self.evaluate, expression, seconds)
 
-    def press(self, key, code=None, text=None, key_code=0):
-        """A key down and up as a person gives them (trusted events)."""
-        common = {'key': key, 'code': code or key, 'windowsVirtualKeyCode': key_code}
+    def press(self, key, code=None, text=None, key_code=0, modifiers=0):
+        """A key down and up as a person gives them (trusted events). `modifiers` as
+        DevTools has them: Alt 1, Ctrl 2, Meta 4, Shift 8."""
+        common = {'key': key, 'code': code or key, 'windowsVirtualKeyCode': key_code, 'modifiers': modifiers}
         down = dict(common, type='keyDown' if text else 'rawKeyDown')
         if text:
             down['text'] = text
         self.page('Input.dispatchKeyEvent', **down)
         self.page('Input.dispatchKeyEvent', type='keyUp', **common)
+
+    def navigate(self, url):
+        self.page('Page.navigate', url=url)
+
+    def press_key(self, name, modifiers=0):
+        """The key of KEYS called `name`, with DevTools' `modifiers`."""
+        key, code, text, key_code = KEYS[name]
+        self.press(key, code=code, text=None if modifiers & (ALT | CTRL) else text, key_code=key_code,
+                   modifiers=modifiers)
+
+    def screenshot_of(self, box):
+        """A PNG of the box (CSS pixels) of the page, one pixel to a CSS pixel."""
+        return base64.b64decode(self.page('Page.captureScreenshot', format='png', clip=dict(box, scale=1))['data'])
+
+    def viewport(self, width, height, scale=1, phone=False):
+        """The page's viewport exactly this size in CSS pixels, at `scale` device pixels
+        to one; a phone has touch and no mouse."""
+        self.page('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=scale,
+                  mobile=phone)
+        self.page('Emulation.setTouchEmulationEnabled', enabled=phone, maxTouchPoints=5 if phone else 1)
+        if phone:
+            self.page('Emulation.setEmitTouchEventsForMouse', enabled=True, configuration='mobile')
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y) in CSS pixels."""
+        self.page('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y}])
+        self.page('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
+    def click(self, x, y):
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.page('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+    def box(self, selector):
+        """The element's box in CSS pixels."""
+        return self.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                             " return {x: r.x, y: r.y, width: r.width, height: r.height}; })()" % json.dumps(selector))
 
     def screenshot(self):
         return base64.b64decode(self.page('Page.captureScreenshot', format='png')['data'])

@@ -11,12 +11,12 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, QuietHandler, StaticServer, stop_on_terminate  # noqa: E402
+from checks import check, console_is_clean, script_main  # noqa: E402
+from chromium import Browser, QuietHandler, StaticServer  # noqa: E402
 
 # The intro's own texts.
 MENU_LINES = ['KRET\u00a1X Intro', '------------', '',
@@ -32,16 +32,6 @@ PAGE_FRAMES = 151          # frames between page changes: page 0 lasts at least 
 SOUND_SECONDS = 4          # of music listened to before Space
 LOUDNESS_MARGIN_DB = 0.5
 AGREEING_SHARE = 0.95      # of the picture's sample points whose kind must match
-
-failures = []
-
-
-def check(condition, what):
-    print(('ok      ' if condition else 'FAILED  ') + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
 
 def read_ppm(path_png, folder, name):
     """The PNG's pixels through ImageMagick, as (width, height, rgb bytes)."""
@@ -103,33 +93,52 @@ def run_test(page_folder, capture, scratch):
     server = StaticServer(page_folder)
     browser = Browser()
     try:
-        browser.page('Page.navigate', url=server.url)
-        browser.wait_for("window.kretox && kretox.textLines().includes('Press F1-F10')")
-        lines = browser.evaluate('kretox.textLines()').split('\n')
-        check(lines[:len(MENU_LINES)] == MENU_LINES, 'the menu is on the text screen, line for line')
-
-        browser.press('F4', key_code=0x73)
-        browser.wait_for('kretox.frame() && kretox.frame().mode === 0x13')
-        key_frame = int(browser.evaluate('kretox.figures().lastKeyFrame'))
-        # A frame of page 0, well inside it, as the canvas shows it.
-        browser.wait_for('kretox.frame().number >= %d' % (key_frame + 60))
-        shown = browser.evaluate('kretox.frame()')
-        box = browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                               " return {x: r.x, y: r.y, width: r.width, height: r.height}; })()")
-        screenshot = browser.page('Page.captureScreenshot', format='png', clip=dict(box, scale=1))['data']
-        repeated = browser.evaluate('kretox.figures().repeatedPalettes')
-
-        time.sleep(SOUND_SECONDS)
-        sound = browser.evaluate('kretox.figures()')
-        browser.press(' ', code='Space', text=' ', key_code=0x20)
-        browser.wait_for('kretox.figures().exitCode !== null')
-        end = browser.evaluate('kretox.textLines()').split('\n')
-        exit_code = browser.evaluate('kretox.figures().exitCode')
-        messages = browser.evaluate("document.getElementById('message').textContent")
-        errors = browser.console_errors()
+        seen = play(browser, server.url)
     finally:
         browser.close()
         server.close()
+    compare_with_capture(seen, capture, scratch)
+
+
+def play(browser, url, during_show=None):
+    """The menu, F4, a frame of page 0 and a screenshot of it, SOUND_SECONDS of the
+    show (with `during_show`(browser) at its start, if given), Space, the end: what the
+    page showed, for compare_with_capture. `browser` is a Chromium or a Firefox."""
+    browser.navigate(url)
+    browser.wait_for("window.kretox && kretox.textLines().includes('Press F1-F10')")
+    lines = browser.evaluate('kretox.textLines()').split('\n')
+    check(lines[:len(MENU_LINES)] == MENU_LINES, 'the menu is on the text screen, line for line')
+
+    browser.press_key('F4')
+    browser.wait_for('kretox.frame() && kretox.frame().mode === 0x13')
+    seen = {'key_frame': int(browser.evaluate('kretox.figures().lastKeyFrame'))}
+    # A frame of page 0, well inside it, as the canvas shows it.
+    browser.wait_for('kretox.frame().number >= %d' % (seen['key_frame'] + 60))
+    seen['shown'] = browser.evaluate('kretox.frame()')
+    box = browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                           " return {x: r.x, y: r.y, width: r.width, height: r.height}; })()")
+    seen['screenshot'] = browser.screenshot_of(box)
+    seen['repeated'] = browser.evaluate('kretox.figures().repeatedPalettes')
+
+    started = time.monotonic()
+    if during_show:
+        during_show(browser)
+    time.sleep(max(0, SOUND_SECONDS - (time.monotonic() - started)))
+    seen['sound'] = browser.evaluate('kretox.figures()')
+    browser.press_key('Space')
+    browser.wait_for('kretox.figures().exitCode !== null')
+    seen['end'] = browser.evaluate('kretox.textLines()').split('\n')
+    seen['exit_code'] = browser.evaluate('kretox.figures().exitCode')
+    seen['messages'] = browser.evaluate("document.getElementById('message').textContent")
+    seen['errors'] = browser.console_errors()
+    return seen
+
+
+def compare_with_capture(seen, capture, scratch):
+    """What the page showed and played, held against kretox-capture's run of the same keys."""
+    key_frame, shown, screenshot, repeated, sound = (seen[k] for k in ('key_frame', 'shown', 'screenshot',
+                                                                         'repeated', 'sound'))
+    end, exit_code, messages, errors = seen['end'], seen['exit_code'], seen['messages'], seen['errors']
 
     # The headless host, with F4 in the same frame: the same frames follow.
     number = int(shown['number'])
@@ -155,7 +164,7 @@ def run_test(page_folder, capture, scratch):
         print("note    the page slept through %d retrace(s): its colours are not compared" % repeated)
 
     with open(os.path.join(scratch, 'page.png'), 'wb') as f:
-        f.write(base64.b64decode(screenshot))
+        f.write(screenshot)
     shares = compare_pictures(read_ppm(os.path.join(scratch, 'page.png'), scratch, 'page'),
                               read_ppm(still, scratch, 'still'))
     for part in ('sky', 'floor', 'text'):
@@ -231,8 +240,7 @@ def other_module_test(page_folder, scratch):
         check(decibels(sound['squares'] / sound['played']) > -40, 'a module dropped on the page plays')
         check(browser.evaluate("document.getElementById('message').textContent") == '',
               'and its run starts with no message')
-        errors = browser.console_errors()
-        check(errors == [], 'the console shows no error %s' % errors)
+        console_is_clean(browser)
     finally:
         browser.close()
         server.close()
@@ -241,10 +249,10 @@ def other_module_test(page_folder, scratch):
 class SlowScriptHandler(QuietHandler):
     """Sends the program's script half a second late, after its compiled code."""
 
-    def send_head(self):
+    def answer(self, send_body):
         if self.path.endswith('kretox-intro.js'):
             time.sleep(0.5)
-        return super().send_head()
+        return super().answer(send_body)
 
 
 def slow_script_test(page_folder):
@@ -258,8 +266,7 @@ def slow_script_test(page_folder):
         except RuntimeError:
             started = False
         check(started, 'the page starts when the program\'s script comes after its code')
-        errors = browser.console_errors()
-        check(errors == [], 'the console shows no error %s' % errors)
+        console_is_clean(browser)
     finally:
         browser.close()
         server.close()
@@ -285,26 +292,11 @@ def reference_frame_dacs(capture, key_frame, numbers, scratch):
 
 
 def main():
-    stop_on_terminate()
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    page_folder, capture = sys.argv[1:]
-    if not os.path.isfile(os.path.join(page_folder, 'index.html')):
-        print('no page in %s: build it first (cmake --preset web && cmake --build --preset web)' % page_folder)
-        return 1
-    scratch = tempfile.mkdtemp(prefix='kretox-page-test-')
-    try:
+    def tests(scratch, page_folder, capture):
         run_test(page_folder, capture, scratch)
         other_module_test(page_folder, scratch)
         slow_script_test(page_folder)
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    if failures:
-        print('%d check(s) failed' % len(failures))
-        return 1
-    return 0
-
+    return script_main(__doc__, 2, 'kretox-page-test-', tests)
 
 if __name__ == '__main__':
     sys.exit(main())
