@@ -53,7 +53,7 @@ bool SignalEnding(std::string& error, int& exitCode) {
     return true;
 }
 
-void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
+void HaltOnFailure(Session& session, std::string error, int exitCode = kExitRunFailed) {
     if (!session.failure.empty()) return;
     SignalEnding(error, exitCode);
     session.failure = std::move(error);
@@ -63,8 +63,8 @@ void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
 
 void WriteFramePictures(Session& session, const FrameImage& image) {
     std::string error;
-    if (!AddStills(session.stills, image, session.files, error)) Fail(session, error);
-    if (!AddVideoPicture(session.video, image, session.files, error)) Fail(session, error);
+    if (!AddStills(session.stills, image, session.files, error)) HaltOnFailure(session, error);
+    if (!AddVideoPicture(session.video, image, session.files, error)) HaltOnFailure(session, error);
 }
 
 void TakeFrame(const FrameImage& image, void* context) {
@@ -72,7 +72,7 @@ void TakeFrame(const FrameImage& image, void* context) {
     if (!session.failure.empty()) return;
     std::string signalled;
     int exitCode = 0;
-    if (SignalEnding(signalled, exitCode)) return Fail(session, signalled, exitCode);
+    if (SignalEnding(signalled, exitCode)) return HaltOnFailure(session, signalled, exitCode);
     session.lastFrame = image.number;
     AdvanceProgress(session.progress, image.number);
     WriteFramePictures(session, image);
@@ -83,13 +83,13 @@ void TakeFrame(const FrameImage& image, void* context) {
 void TakeFrameRecord(const FrameRecord& frame, void* context) {
     Session& session = *static_cast<Session*>(context);
     std::string error;
-    if (session.failure.empty() && !AddTraceFrame(session.trace, frame, error)) Fail(session, error);
+    if (session.failure.empty() && !AddTraceFrame(session.trace, frame, error)) HaltOnFailure(session, error);
 }
 
 void TakeLoad(const DacLoad& load, void* context) {
     Session& session = *static_cast<Session*>(context);
     std::string error;
-    if (session.failure.empty() && !AddTraceLoad(session.trace, load, error)) Fail(session, error);
+    if (session.failure.empty() && !AddTraceLoad(session.trace, load, error)) HaltOnFailure(session, error);
 }
 
 void TakeSound(const int16_t* samples, size_t count, void* context) {
@@ -98,9 +98,9 @@ void TakeSound(const int16_t* samples, size_t count, void* context) {
     if (const uint32_t rate = SoundRate(); rate != 0) session.soundRate = rate;
     std::string error;
     if (session.wav.stream.output != nullptr && !WavAddSamples(session.wav, session.soundRate, samples, count, error)) {
-        return Fail(session, error);
+        return HaltOnFailure(session, error);
     }
-    if (!AddVideoSound(session.video, session.soundRate, samples, count, error)) Fail(session, error);
+    if (!AddVideoSound(session.video, session.soundRate, samples, count, error)) HaltOnFailure(session, error);
 }
 
 // ---- before the run: everything that can be refused
