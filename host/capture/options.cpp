@@ -42,11 +42,14 @@ struct Option {
                         // another option's text tells of this one
 };
 
+// Where a help text names the menu keys that ask for a typed rate (RateKeysText).
+constexpr std::string_view kRateKeysMark = "<rate keys>";
+
 // Every option, in the order of the help.
 const Option kOptions[] = {
     {"--sound", "KEY", &Typed::sound, true, "the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)"},
     {"--rate", "HZ", &Typed::rate, true,
-     "the rate typed after F9 or F10 (0..65535), followed by Enter; its\n"
+     "the rate typed after <rate keys> (0..65535), followed by Enter; its\n"
      "digits and Enter arrive at frame 0 too, right behind the menu key"},
     {"--seconds", "S", &Typed::seconds, true,
      "the key that ends the show (SPACE) arrives at frame round(S * 70.086)\n"
@@ -198,7 +201,18 @@ bool TakeOption(const Option& option, const std::string& value, Typed& typed, Ca
     return true;
 }
 
-// The menu key, the rate typed after F9 or F10, and the ending key.
+// The menu keys after which a rate is typed, as --sound names them: "F9 or F10".
+std::string RateKeysText() {
+    std::vector<std::string> names;
+    for (const MenuKey& entry : SoundMenuKeys()) {
+        if (entry.asksForRate) names.push_back(FunctionKeyName(entry.key));
+    }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 < names.size() ? ", " : " or ") + names[i];
+    return text;
+}
+
+// The menu key, the rate typed after it, and the ending key.
 bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::string& error) {
     std::string sound = typed.sound.value_or(kDefaultSound);
     std::optional<Key> menuKey;
@@ -209,7 +223,7 @@ bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::st
 
     const bool asksRate = MenuKeyAsksForRate(*menuKey);
     if (asksRate && !typed.rate) return Refuse(error, "--sound " + sound + " needs --rate HZ");
-    if (!asksRate && typed.rate) return Refuse(error, "--rate goes only with --sound F9 or F10");
+    if (!asksRate && typed.rate) return Refuse(error, "--rate goes only with --sound " + RateKeysText());
     if (typed.rate) {
         std::optional<int64_t> rate = ParseCount(*typed.rate, kLastRate);
         if (!rate) {
@@ -362,7 +376,11 @@ std::string CaptureUsage() {
     for (const Option& option : kOptions) {
         if (option.help == nullptr) continue;
         const std::string term(option.name);
-        AppendHelpEntry(usage, option.value ? term + " " + option.value : term, option.help);
+        std::string help = option.help;
+        if (const size_t at = help.find(kRateKeysMark); at != std::string::npos) {
+            help.replace(at, kRateKeysMark.size(), RateKeysText());
+        }
+        AppendHelpEntry(usage, option.value ? term + " " + option.value : term, help);
     }
     AppendHelpEntry(usage, "MODULE", "passed to the intro as its one argument");
     return usage + kUsageTail;
