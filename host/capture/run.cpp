@@ -97,9 +97,7 @@ void TakeSound(const int16_t* samples, size_t count, void* context) {
     if (!session.failure.empty()) return;
     if (const uint32_t rate = SoundRate(); rate != 0) session.soundRate = rate;
     std::string error;
-    if (session.wav.stream.output != nullptr && !WavAddSamples(session.wav, session.soundRate, samples, count, error)) {
-        return HaltOnFailure(session, error);
-    }
+    if (!AddWavSound(session.wav, session.soundRate, samples, count, error)) return HaltOnFailure(session, error);
     if (!AddVideoSound(session.video, session.soundRate, samples, count, error)) HaltOnFailure(session, error);
 }
 
@@ -117,7 +115,7 @@ bool Prepare(Session& session, std::string& error) {
     if (!StartStills(session.stills, options, session.files, error)) return false;
     const Output* trace = Claim(session, options.tracePath, error);
     if (!error.empty()) return false;
-    session.wav.stream.output = Claim(session, options.wavPath, error);
+    StartWav(session.wav, Claim(session, options.wavPath, error));
     if (!error.empty()) return false;
     const Output* video = Claim(session, options.videoPath, error);
     if (!error.empty() || !StartTrace(session.trace, trace, error)) return false;
@@ -150,7 +148,7 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         return false;
     }
     if (!picturesWritten || !FinishTrace(session.trace, record.exitCode, error)) return false;
-    if (session.wav.stream.output != nullptr && !WavFinishAsIs(session.wav, kSilentWavRate, error)) return false;
+    if (!FinishWav(session.wav, error)) return false;
     return FinishVideo(session.video, session.lastFrame, session.soundRate, session.files, error) &&
            CommitFiles(session.files, error);
 }
