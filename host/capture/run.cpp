@@ -138,7 +138,7 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
 
 // The outputs finished after the run; false with `error` set.
 bool WriteOutputs(Session& session, const RunRecord& record, std::string& error) {
-    bool picturesWritten = FinishStills(session.stills, session.lastFrame, error);
+    bool stillsFinished = FinishStills(session.stills, session.lastFrame, error);
     if (!session.failure.empty()) {
         error = session.failure;
         return false;
@@ -147,7 +147,7 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         error = record.error;
         return false;
     }
-    if (!picturesWritten || !FinishTrace(session.trace, record.exitCode, error)) return false;
+    if (!stillsFinished || !FinishTrace(session.trace, record.exitCode, error)) return false;
     if (!FinishWav(session.wav, error)) return false;
     return FinishVideo(session.video, session.lastFrame, session.soundRate, session.files, error) &&
            CommitFiles(session.files, error);
