@@ -38,3 +38,10 @@ std::optional<Key> FunctionKeyNamed(std::string_view name) {
     if (number < 1 || number > kFunctionKeys) return std::nullopt;
     return KeyF(number);
 }
+
+std::string FunctionKeyName(Key key) {
+    for (int number = 1; number <= kFunctionKeys; ++number) {
+        if (KeyF(number).scan == key.scan && KeyF(number).ascii == key.ascii) return "F" + std::to_string(number);
+    }
+    return "";
+}

@@ -3,6 +3,7 @@
 // scripts and the page's browser keys and menu lines name them.
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 #include "pc/bios_keyboard.h"
@@ -14,3 +15,5 @@ std::vector<Key> KeysForText(std::string_view utf8);
 
 // The function key "F1".."F10" names, written just so (no leading zero, sign or blank).
 std::optional<Key> FunctionKeyNamed(std::string_view name);
+// The name FunctionKeyNamed reads for a function key; empty for another key.
+std::string FunctionKeyName(Key key);

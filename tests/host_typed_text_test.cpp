@@ -50,7 +50,10 @@ TEST(FunctionKeyName, IsF1ToF10WrittenJustSo) {
         ASSERT_TRUE(key.has_value()) << name;
         EXPECT_EQ(key->scan, scan) << name;
         EXPECT_EQ(key->ascii, 0) << name;
+        EXPECT_EQ(FunctionKeyName(Key{uint8_t(scan), 0}), name);
     }
+    EXPECT_EQ(FunctionKeyName(kKeyEsc), "");
+    EXPECT_EQ(FunctionKeyName(KeyForChar('+')), "");
     for (const char* name : {"", "F", "F0", "F01", "F11", "F100", "F+1", "F-1", "f1", "F1 ", " F1", "F1x", "FF1"}) {
         EXPECT_FALSE(FunctionKeyNamed(name).has_value()) << '"' << name << '"';
     }

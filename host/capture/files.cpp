@@ -70,7 +70,8 @@ Destination Follow(const std::string& given) {
     return where;
 }
 
-bool Fail(std::string& error, const std::string& given, int code) {
+// `given` cannot be written, for the reason errno `code` names.
+bool ReportCannotWrite(std::string& error, const std::string& given, int code) {
     error = CannotWrite(given, std::strerror(code));
     return false;
 }
@@ -81,7 +82,7 @@ bool OpenInPlace(Output& output, bool fifo, std::string& error) {
     for (;;) {
         output.descriptor = open(output.target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (output.descriptor >= 0) return true;
-        if (!fifo || errno != ENXIO) return Fail(error, output.given, errno);
+        if (!fifo || errno != ENXIO) return ReportCannotWrite(error, output.given, errno);
         if (WaitUnlessSignalled(-1, 0, kReaderLookMs) == Readiness::Signalled) {
             error = CannotWrite(output.given, EndedBySignal(PeekEndSignal()));
             return false;
@@ -95,7 +96,7 @@ bool OpenInPlace(Output& output, bool fifo, std::string& error) {
 // the shell shares.
 bool OpenOwnDescriptor(Output& output, int own, std::string& error) {
     struct stat status {};
-    if (fstat(own, &status) != 0) return Fail(error, output.given, errno);
+    if (fstat(own, &status) != 0) return ReportCannotWrite(error, output.given, errno);
     if (!S_ISREG(status.st_mode)) {
         output.descriptor = open(output.target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (output.descriptor < 0) output.descriptor = fcntl(own, F_DUPFD_CLOEXEC, 0);   // a socket, say
@@ -104,7 +105,7 @@ bool OpenOwnDescriptor(Output& output, int own, std::string& error) {
         output.start = lseek(output.descriptor, 0, SEEK_CUR);
         output.seekable = output.start >= 0 && (fcntl(output.descriptor, F_GETFL) & O_APPEND) == 0;
     }
-    if (output.descriptor < 0) return Fail(error, output.given, errno);
+    if (output.descriptor < 0) return ReportCannotWrite(error, output.given, errno);
     output.identity = {status.st_dev, status.st_ino, ""};
     return true;
 }
@@ -117,7 +118,7 @@ bool OpenTemporary(Output& output, const struct stat* replaced, std::string& err
     output.descriptor = CreateNewFile(output.temporary);
     if (output.descriptor < 0) {
         output.temporary.clear();
-        return Fail(error, output.given, errno);
+        return ReportCannotWrite(error, output.given, errno);
     }
     if (replaced != nullptr) fchmod(output.descriptor, replaced->st_mode & kModeBits);
     output.seekable = true;
@@ -135,8 +136,8 @@ bool IdentifyTarget(Output& output, const struct stat* existing, std::string& er
         return true;
     }
     struct stat folder {};
-    if (stat(FolderOf(output.target).c_str(), &folder) != 0) return Fail(error, output.given, errno);
-    if (!S_ISDIR(folder.st_mode)) return Fail(error, output.given, ENOTDIR);
+    if (stat(FolderOf(output.target).c_str(), &folder) != 0) return ReportCannotWrite(error, output.given, errno);
+    if (!S_ISDIR(folder.st_mode)) return ReportCannotWrite(error, output.given, ENOTDIR);
     output.identity = {folder.st_dev, folder.st_ino, BaseName(output.target)};
     return true;
 }
@@ -260,7 +261,7 @@ bool CloseAll(PendingFiles& files, std::string& error) {
     bool closed = true;
     for (Output& output : files.outputs) {
         if (output.descriptor < 0) continue;
-        if (close(output.descriptor) != 0 && closed) closed = Fail(error, output.given, errno);
+        if (close(output.descriptor) != 0 && closed) closed = ReportCannotWrite(error, output.given, errno);
         output.descriptor = -1;
     }
     return closed;
@@ -290,14 +291,14 @@ Output* ClaimOutput(PendingFiles& files, const std::string& given, std::string& 
     output.given = given;
     const Destination where = Follow(given);
     if (where.error != 0) {
-        Fail(error, given, where.error);
+        ReportCannotWrite(error, given, where.error);
         return nullptr;
     }
     output.target = where.target;
     struct stat status {};
     const bool exists = where.ownDescriptor < 0 && stat(output.target.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode)) {
-        Fail(error, given, EISDIR);
+        ReportCannotWrite(error, given, EISDIR);
         return nullptr;
     }
     const bool inPlace = where.ownDescriptor >= 0 || (exists && !S_ISREG(status.st_mode));
@@ -405,7 +406,7 @@ bool RewriteStart(const Output& output, const void* bytes, size_t count, std::st
     for (size_t done = 0; done < count;) {
         const ssize_t wrote = pwrite(output.descriptor, at + done, count - done, output.start + off_t(done));
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return Fail(error, output.given, wrote < 0 ? errno : EIO);
+        if (wrote <= 0) return ReportCannotWrite(error, output.given, wrote < 0 ? errno : EIO);
         done += size_t(wrote);
     }
     return true;

@@ -42,11 +42,14 @@ struct Option {
                         // another option's text tells of this one
 };
 
+// Where a help text names the menu keys that ask for a typed rate (RateKeysText).
+constexpr std::string_view kRateKeysMark = "<rate keys>";
+
 // Every option, in the order of the help.
 const Option kOptions[] = {
     {"--sound", "KEY", &Typed::sound, true, "the menu key pressed at frame 0: F1..F10, ESC or PLUS (default F4)"},
     {"--rate", "HZ", &Typed::rate, true,
-     "the rate typed after F9 or F10 (0..65535), followed by Enter; its\n"
+     "the rate typed after <rate keys> (0..65535), followed by Enter; its\n"
      "digits and Enter arrive at frame 0 too, right behind the menu key"},
     {"--seconds", "S", &Typed::seconds, true,
      "the key that ends the show (SPACE) arrives at frame round(S * 70.086)\n"
@@ -90,7 +93,8 @@ const Option* FindOption(std::string_view name) {
     return nullptr;
 }
 
-bool Fail(std::string& error, std::string text) {
+// The command line refused: `text` says why.
+bool Refuse(std::string& error, std::string text) {
     error = std::move(text);
     return false;
 }
@@ -119,7 +123,7 @@ std::optional<double> ParseSeconds(std::string_view text) {
 }
 
 // The limits a refused number is told of.
-std::string FrameRange() { return "0.." + std::to_string(kLatestKeyFrame) + ", 4 hours"; }
+std::string FrameLimitsText() { return "0.." + std::to_string(kLatestKeyFrame) + ", 4 hours"; }
 
 // F:FILE for --screenshot and --dump.
 bool ParseFrameFile(const std::string& option, const std::string& text, FrameFile& out, std::string& error) {
@@ -127,7 +131,8 @@ bool ParseFrameFile(const std::string& option, const std::string& text, FrameFil
     std::optional<int64_t> frame;
     if (colon != std::string::npos) frame = ParseCount(std::string_view(text).substr(0, colon), kLatestKeyFrame);
     if (!frame || colon + 1 == text.size()) {
-        return Fail(error, option + ": expected FRAME:FILE with FRAME in " + FrameRange() + ", got '" + text + "'");
+        return Refuse(error,
+                      option + ": expected FRAME:FILE with FRAME in " + FrameLimitsText() + ", got '" + text + "'");
     }
     out = FrameFile{*frame, text.substr(colon + 1)};
     return true;
@@ -148,7 +153,7 @@ std::optional<Key> ParseKeyName(std::string_view name) {
 
 // KEY@FRAME,KEY@FRAME,... False with `error` naming the bad entry.
 bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std::string& error) {
-    if (script.empty()) return Fail(error, "--keys: the script is empty");
+    if (script.empty()) return Refuse(error, "--keys: the script is empty");
     size_t at = 0;
     while (at <= script.size()) {
         // The key is at least one character, so ',' and '@' can be keys themselves.
@@ -157,13 +162,14 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
         if (next == std::string_view::npos) next = script.size();
         std::string_view entry = script.substr(at, next - at);
         if (mark == std::string_view::npos || mark >= next) {
-            return Fail(error, "--keys: expected KEY@FRAME, got '" + std::string(entry) + "'");
+            return Refuse(error, "--keys: expected KEY@FRAME, got '" + std::string(entry) + "'");
         }
         std::optional<Key> key = ParseKeyName(script.substr(at, mark - at));
         std::optional<int64_t> frame = ParseCount(script.substr(mark + 1, next - mark - 1), kLatestKeyFrame);
-        if (!key) return Fail(error, "--keys: unknown key in '" + std::string(entry) + "'");
+        if (!key) return Refuse(error, "--keys: unknown key in '" + std::string(entry) + "'");
         if (!frame) {
-            return Fail(error, "--keys: bad frame number in '" + std::string(entry) + "' (" + FrameRange() + ")");
+            return Refuse(error,
+                          "--keys: bad frame number in '" + std::string(entry) + "' (" + FrameLimitsText() + ")");
         }
         keys.push_back({*frame, *key});
         at = next + 1;
@@ -171,8 +177,9 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
     return true;
 }
 
-bool SetOnce(Typed& typed, const Option& option, std::string& error) {
-    if (!typed.seen.insert(option.name).second) return Fail(error, std::string(option.name) + " given twice");
+// Refuses an option given before.
+bool FirstTimeGiven(Typed& typed, const Option& option, std::string& error) {
+    if (!typed.seen.insert(option.name).second) return Refuse(error, std::string(option.name) + " given twice");
     return true;
 }
 
@@ -186,9 +193,9 @@ bool TakeOption(const Option& option, const std::string& value, Typed& typed, Ca
         (options.*(*files)).push_back(file);
         return true;
     }
-    if (!SetOnce(typed, option, error)) return false;
+    if (!FirstTimeGiven(typed, option, error)) return false;
     if (const auto* path = std::get_if<std::string CaptureOptions::*>(&option.destination)) {
-        if (value.empty()) return Fail(error, name + ": the file name is empty");
+        if (value.empty()) return Refuse(error, name + ": the file name is empty");
         options.*(*path) = value;
         return true;
     }
@@ -196,33 +203,44 @@ bool TakeOption(const Option& option, const std::string& value, Typed& typed, Ca
     return true;
 }
 
-// The menu key, the rate typed after F9 or F10, and the ending key.
+// The menu keys after which a rate is typed, as --sound names them: "F9 or F10".
+std::string RateKeysText() {
+    std::vector<std::string> names;
+    for (const MenuKey& entry : SoundMenuKeys()) {
+        if (entry.asksForRate) names.push_back(FunctionKeyName(entry.key));
+    }
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 < names.size() ? ", " : " or ") + names[i];
+    return text;
+}
+
+// The menu key, the rate typed after it, and the ending key.
 bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::string& error) {
     std::string sound = typed.sound.value_or(kDefaultSound);
     std::optional<Key> menuKey;
     if (sound == "ESC" || sound == "PLUS") menuKey = ParseKeyName(sound);
     if (sound.size() >= 2 && sound[0] == 'F') menuKey = ParseKeyName(sound);
-    if (!menuKey) return Fail(error, "--sound: expected F1..F10, ESC or PLUS, got '" + sound + "'");
+    if (!menuKey) return Refuse(error, "--sound: expected F1..F10, ESC or PLUS, got '" + sound + "'");
     keys.push_back({0, *menuKey});
 
     const bool asksRate = MenuKeyAsksForRate(*menuKey);
-    if (asksRate && !typed.rate) return Fail(error, "--sound " + sound + " needs --rate HZ");
-    if (!asksRate && typed.rate) return Fail(error, "--rate goes only with --sound F9 or F10");
+    if (asksRate && !typed.rate) return Refuse(error, "--sound " + sound + " needs --rate HZ");
+    if (!asksRate && typed.rate) return Refuse(error, "--rate goes only with --sound " + RateKeysText());
     if (typed.rate) {
         std::optional<int64_t> rate = ParseCount(*typed.rate, kLastRate);
         if (!rate) {
-            return Fail(error, "--rate: expected a rate of 0..65535 Hz, got '" + *typed.rate + "'");
+            return Refuse(error, "--rate: expected a rate of 0..65535 Hz, got '" + *typed.rate + "'");
         }
         for (char digit : std::to_string(*rate)) keys.push_back({0, KeyForChar(digit)});
         keys.push_back({0, kKeyEnter});
     }
 
-    if (typed.seconds && typed.frames) return Fail(error, "--seconds and --frames exclude each other");
+    if (typed.seconds && typed.frames) return Refuse(error, "--seconds and --frames exclude each other");
     int64_t ending = FrameOfSeconds(kDefaultSeconds);
     if (typed.seconds) {
         std::optional<double> seconds = ParseSeconds(*typed.seconds);
         if (!seconds) {
-            return Fail(error, "--seconds: expected a decimal number of seconds in 0.." +
+            return Refuse(error, "--seconds: expected a decimal number of seconds in 0.." +
                                    std::to_string(kLatestSeconds) + " (4 hours), got '" + *typed.seconds + "'");
         }
         ending = FrameOfSeconds(*seconds);
@@ -230,8 +248,8 @@ bool BuildMenuScript(const Typed& typed, std::vector<ScriptedKey>& keys, std::st
     if (typed.frames) {
         std::optional<int64_t> frame = ParseCount(*typed.frames, kLatestKeyFrame);
         if (!frame) {
-            return Fail(error,
-                        "--frames: expected a frame number in " + FrameRange() + ", got '" + *typed.frames + "'");
+            return Refuse(
+                error, "--frames: expected a frame number in " + FrameLimitsText() + ", got '" + *typed.frames + "'");
         }
         ending = *frame;
     }
@@ -243,7 +261,7 @@ bool BuildKeys(const Typed& typed, std::vector<ScriptedKey>& keys, std::string& 
     if (!typed.keys) return BuildMenuScript(typed, keys, error);
     for (const Option& other : kOptions) {
         if (other.menuScript && typed.seen.count(other.name)) {
-            return Fail(error, "--keys excludes " + std::string(other.name));
+            return Refuse(error, "--keys excludes " + std::string(other.name));
         }
     }
     return ParseKeyScript(*typed.keys, keys, error);
@@ -253,8 +271,8 @@ bool BuildPictures(const Typed& typed, CaptureOptions& options, std::string& err
     if (typed.every) {
         std::optional<int64_t> every = ParseCount(*typed.every, kLatestKeyFrame);
         if (!every || *every == 0)
-            return Fail(error, "--every: expected a count of 1 or more, got '" + *typed.every + "'");
-        if (options.pngDirectory.empty()) return Fail(error, "--every goes only with --png DIR");
+            return Refuse(error, "--every: expected a count of 1 or more, got '" + *typed.every + "'");
+        if (options.pngDirectory.empty()) return Refuse(error, "--every goes only with --png DIR");
         options.every = *every;
     }
     if (typed.aspect) {
@@ -263,7 +281,7 @@ bool BuildPictures(const Typed& typed, CaptureOptions& options, std::string& err
         } else if (*typed.aspect == "1:1") {
             options.aspect = Aspect::OneByOne;
         } else {
-            return Fail(error, "--aspect: expected 4:3 or 1:1, got '" + *typed.aspect + "'");
+            return Refuse(error, "--aspect: expected 4:3 or 1:1, got '" + *typed.aspect + "'");
         }
     }
     return true;
@@ -277,7 +295,7 @@ bool CheckDistinctFiles(const CaptureOptions& options, std::string& error) {
     for (const FrameFile& file : options.dumps) files.push_back(file.path);
     for (const std::string& file : files) {
         if (!file.empty() && !names.insert(file).second) {
-            return Fail(error, "'" + file + "' is named for two outputs");
+            return Refuse(error, "'" + file + "' is named for two outputs");
         }
     }
     return true;
@@ -329,9 +347,9 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
             size_t equals = arg.find('=');
             std::string name = arg.substr(0, equals);
             const Option* option = FindOption(name);
-            if (option == nullptr) return Fail(error, "unknown option '" + name + "'");
+            if (option == nullptr) return Refuse(error, "unknown option '" + name + "'");
             if (option->value == nullptr) {
-                if (equals != std::string::npos) return Fail(error, name + " takes no value");
+                if (equals != std::string::npos) return Refuse(error, name + " takes no value");
                 // An answer instead of a run: the rest of the line does not matter.
                 options.*std::get<bool CaptureOptions::*>(option->destination) = true;
                 return true;
@@ -342,11 +360,11 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return Fail(error, name + " needs a value");
+                return Refuse(error, name + " needs a value");
             }
             if (!TakeOption(*option, value, typed, options, error)) return false;
         } else if (options.module) {
-            return Fail(error, "only one MODULE may be given, got '" + *options.module + "' and '" + arg + "'");
+            return Refuse(error, "only one MODULE may be given, got '" + *options.module + "' and '" + arg + "'");
         } else {
             options.module = arg;
         }
@@ -360,7 +378,11 @@ std::string CaptureUsage() {
     for (const Option& option : kOptions) {
         if (option.help == nullptr) continue;
         const std::string term(option.name);
-        AppendHelpEntry(usage, option.value ? term + " " + option.value : term, option.help);
+        std::string help = option.help;
+        if (const size_t at = help.find(kRateKeysMark); at != std::string::npos) {
+            help.replace(at, kRateKeysMark.size(), RateKeysText());
+        }
+        AppendHelpEntry(usage, option.value ? term + " " + option.value : term, help);
     }
     AppendHelpEntry(usage, "MODULE", "passed to the intro as its one argument");
     return usage + kUsageTail;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include "driver/music_setup.h"
-#include "host/capture/aspect.h"
 #include "host/capture/files.h"
 #include "host/capture/palette_strip.h"
 #include "host/capture/png_pool.h"
@@ -16,7 +15,6 @@
 #include "host/capture/wav.h"
 #include "host/end_signals.h"
 #include "host/output_file.h"
-#include "host/png_file.h"
 #include "host/text_screen.h"
 #include "pc/crt_clock.h"
 #include "pc/outside_names.h"
@@ -29,35 +27,22 @@ constexpr int64_t kFramesAfterLastKey = kFramesInASecond * 60;
 // A run ends a few frames after its last key: the fade-out.
 constexpr int64_t kExpectedFramesAfterLastKey = 10;
 
-// The last still made, reused while the shown frame makes the same picture (text
-// screens, mostly).
-struct PictureCache {
-    bool valid = false;
-    FrameImage frame{};   // the frame the picture is of
-    RgbImage still;
-    bool stillMade = false;
-};
-
 struct Session {
     explicit Session(const CaptureOptions& chosen) : options(chosen) {}
 
     const CaptureOptions& options;
     PendingFiles files;
-    // The outputs asked for, claimed before the run; null when not asked for.
-    std::vector<Output*> screenshots, dumps;
+    // The outputs, each doing nothing when not asked for.
+    StillsWriter stills;
     TraceWriter trace;
     WavStream wav;
     VideoWriter video;
-    PngPool pngs;
+    PaletteStrip palette;
     std::string failure;   // the first error; the run is halted on it
     int exitOnFailure = kExitRunFailed;
     Progress progress;
     int64_t lastFrame = -1;
     uint32_t soundRate = 0;   // the line's last, once it has made samples
-    std::vector<bool> screenshotsDone, dumpsDone;
-    PictureCache cache;
-    Output* palette = nullptr;
-    PaletteStrip strip;
 };
 
 // A signal that came is the reason the run ends, whatever failed after it: ffmpeg, say,
@@ -71,7 +56,7 @@ bool SignalEnding(std::string& error, int& exitCode) {
     return true;
 }
 
-void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
+void HaltOnFailure(Session& session, std::string error, int exitCode = kExitRunFailed) {
     if (!session.failure.empty()) return;
     SignalEnding(error, exitCode);
     session.failure = std::move(error);
@@ -79,52 +64,10 @@ void Fail(Session& session, std::string error, int exitCode = kExitRunFailed) {
     MachineRequestHalt(exitCode);
 }
 
-void CacheFrame(PictureCache& cache, const FrameImage& image) {
-    if (cache.valid && SamePicture(cache.frame, image)) return;
-    cache.valid = true;
-    CopyFrameImage(image, cache.frame);   // its buffers kept, and an unwritten memory
-    cache.stillMade = false;
-}
-
-const RgbImage& Still(Session& session, const FrameImage& image) {
-    PictureCache& cache = session.cache;
-    if (!cache.stillMade) cache.still = StillPicture(image, session.options.aspect);
-    cache.stillMade = true;
-    return cache.still;
-}
-
-void QueuePicture(Session& session, PngPool::Job job, const FrameImage& image) {
-    std::string error;
-    job.image = Still(session, image);
-    if (!QueuePng(session.pngs, std::move(job), error)) Fail(session, error);
-}
-
-void WriteDump(Session& session, const Output& output, const FrameImage& image) {
-    std::string why;
-    if (!WriteAll(output.descriptor, image.memory.data(), image.memory.size(), why)) {
-        Fail(session, CannotWrite(output.given, why));
-    }
-}
-
 void WriteFramePictures(Session& session, const FrameImage& image) {
-    const CaptureOptions& options = session.options;
-    Series& series = session.files.series;
-    if (!series.directory.empty() && image.number % options.every == 0) {
-        series.frames.push_back(image.number);
-        QueuePicture(session, {-1, SeriesFile(series, image.number), SeriesName(series, image.number), {}}, image);
-    }
-    for (size_t i = 0; i < options.screenshots.size(); ++i) {
-        if (options.screenshots[i].frame != image.number || session.screenshotsDone[i]) continue;
-        QueuePicture(session, {session.screenshots[i]->descriptor, "", session.screenshots[i]->given, {}}, image);
-        session.screenshotsDone[i] = true;
-    }
-    for (size_t i = 0; i < options.dumps.size(); ++i) {
-        if (options.dumps[i].frame != image.number || session.dumpsDone[i]) continue;
-        WriteDump(session, *session.dumps[i], image);
-        session.dumpsDone[i] = true;
-    }
     std::string error;
-    if (!AddVideoPicture(session.video, image, session.files, error)) Fail(session, error);
+    if (!AddStills(session.stills, image, session.files, error)) HaltOnFailure(session, error);
+    if (!AddVideoPicture(session.video, image, session.files, error)) HaltOnFailure(session, error);
 }
 
 void TakeFrame(const FrameImage& image, void* context) {
@@ -132,12 +75,11 @@ void TakeFrame(const FrameImage& image, void* context) {
     if (!session.failure.empty()) return;
     std::string signalled;
     int exitCode = 0;
-    if (SignalEnding(signalled, exitCode)) return Fail(session, signalled, exitCode);
+    if (SignalEnding(signalled, exitCode)) return HaltOnFailure(session, signalled, exitCode);
     session.lastFrame = image.number;
     AdvanceProgress(session.progress, image.number);
-    CacheFrame(session.cache, image);
     WriteFramePictures(session, image);
-    if (session.palette != nullptr) AddPaletteRow(session.strip, image.dac.data());
+    AddPaletteRow(session.palette, image.dac.data());
 }
 
 // ---- the trace and the sound, as the run makes them
@@ -145,13 +87,13 @@ void TakeFrame(const FrameImage& image, void* context) {
 void TakeFrameRecord(const FrameRecord& frame, void* context) {
     Session& session = *static_cast<Session*>(context);
     std::string error;
-    if (session.failure.empty() && !AddTraceFrame(session.trace, frame, error)) Fail(session, error);
+    if (session.failure.empty() && !AddTraceFrame(session.trace, frame, error)) HaltOnFailure(session, error);
 }
 
 void TakeLoad(const DacLoad& load, void* context) {
     Session& session = *static_cast<Session*>(context);
     std::string error;
-    if (session.failure.empty() && !AddTraceLoad(session.trace, load, error)) Fail(session, error);
+    if (session.failure.empty() && !AddTraceLoad(session.trace, load, error)) HaltOnFailure(session, error);
 }
 
 void TakeSound(const int16_t* samples, size_t count, void* context) {
@@ -159,10 +101,8 @@ void TakeSound(const int16_t* samples, size_t count, void* context) {
     if (!session.failure.empty()) return;
     if (const uint32_t rate = SoundRate(); rate != 0) session.soundRate = rate;
     std::string error;
-    if (session.wav.stream.output != nullptr && !WavAddSamples(session.wav, session.soundRate, samples, count, error)) {
-        return Fail(session, error);
-    }
-    if (!AddVideoSound(session.video, session.soundRate, samples, count, error)) Fail(session, error);
+    if (!AddWavSound(session.wav, session.soundRate, samples, count, error)) return HaltOnFailure(session, error);
+    if (!AddVideoSound(session.video, session.soundRate, samples, count, error)) HaltOnFailure(session, error);
 }
 
 // ---- before the run: everything that can be refused
@@ -171,34 +111,20 @@ Output* Claim(Session& session, const std::string& path, std::string& error) {
     return path.empty() ? nullptr : ClaimOutput(session.files, path, error);
 }
 
-bool ClaimFrameFiles(Session& session, const std::vector<FrameFile>& asked, std::vector<Output*>& claimed,
-                     std::string& error) {
-    for (const FrameFile& file : asked) {
-        claimed.push_back(ClaimOutput(session.files, file.path, error));
-        if (claimed.back() == nullptr) return false;
-    }
-    return true;
-}
-
 bool Prepare(Session& session, std::string& error) {
     const CaptureOptions& options = session.options;
     const std::string module = options.module.value_or(std::string(kDefaultModuleName));
     ClaimInput(session.files, ModuleFilePlayed(module), module);
     if (!options.videoPath.empty() && !PrepareVideo(session.video, options.videoPath, error)) return false;
-    if (!options.pngDirectory.empty() && !ClaimSeries(session.files, options.pngDirectory, error)) return false;
-    if (!ClaimFrameFiles(session, options.screenshots, session.screenshots, error) ||
-        !ClaimFrameFiles(session, options.dumps, session.dumps, error)) {
-        return false;
-    }
+    if (!StartStills(session.stills, options, session.files, error)) return false;
     const Output* trace = Claim(session, options.tracePath, error);
     if (!error.empty()) return false;
-    session.wav.stream.output = Claim(session, options.wavPath, error);
+    StartWav(session.wav, Claim(session, options.wavPath, error));
     if (!error.empty()) return false;
     const Output* video = Claim(session, options.videoPath, error);
     if (!error.empty() || !StartTrace(session.trace, trace, error)) return false;
-    session.palette = Claim(session, options.palettePath, error);
+    StartPaletteStrip(session.palette, Claim(session, options.palettePath, error));
     if (!error.empty()) return false;
-    if (!options.pngDirectory.empty() || !options.screenshots.empty()) StartPngPool(session.pngs);
     return StartVideo(session.video, video, options.aspect, session.files, error);
 }
 
@@ -216,35 +142,9 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
 
 // ---- after the run
 
-// Whether every frame asked for by one option was shown; `error` names the first that was not.
-bool AllShown(const std::vector<FrameFile>& files, const std::vector<bool>& done, const char* option, int64_t lastFrame,
-              std::string& error) {
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (done[i]) continue;
-        error = std::string(option) + ": frame " + std::to_string(files[i].frame) +
-                " was never shown (the run ended at frame " + std::to_string(lastFrame) + ")";
-        return false;
-    }
-    return true;
-}
-
-bool CheckFramesShown(const Session& session, std::string& error) {
-    const CaptureOptions& options = session.options;
-    return AllShown(options.screenshots, session.screenshotsDone, "--screenshot", session.lastFrame, error) &&
-           AllShown(options.dumps, session.dumpsDone, "--dump", session.lastFrame, error);
-}
-
-bool FinishPalette(const Session& session, std::string& error) {
-    if (session.palette == nullptr) return true;
-    std::string why;
-    if (WritePngTo(session.palette->descriptor, session.strip.image, why)) return true;
-    error = CannotWrite(session.palette->given, why);
-    return false;
-}
-
 // The outputs finished after the run; false with `error` set.
 bool WriteOutputs(Session& session, const RunRecord& record, std::string& error) {
-    bool picturesWritten = FinishPngPool(session.pngs, error);
+    bool stillsFinished = FinishStills(session.stills, session.lastFrame, error);
     if (!session.failure.empty()) {
         error = session.failure;
         return false;
@@ -253,11 +153,8 @@ bool WriteOutputs(Session& session, const RunRecord& record, std::string& error)
         error = record.error;
         return false;
     }
-    if (!picturesWritten || !CheckFramesShown(session, error) || !FinishTrace(session.trace, record.exitCode, error)) {
-        return false;
-    }
-    if (session.wav.stream.output != nullptr && !WavFinishAsIs(session.wav, kSilentWavRate, error)) return false;
-    if (!FinishPalette(session, error)) return false;
+    if (!stillsFinished || !FinishTrace(session.trace, record.exitCode, error)) return false;
+    if (!FinishWav(session.wav, error) || !FinishPaletteStrip(session.palette, error)) return false;
     return FinishVideo(session.video, session.lastFrame, session.soundRate, session.files, session.progress, error) &&
            CommitFiles(session.files, error);
 }
@@ -286,8 +183,7 @@ std::string InUsersNames(std::string text, const Session& session) {
 
 int Abandon(Session& session, std::string error, int exitCode) {
     EndProgress(session.progress);
-    std::string ignored;
-    FinishPngPool(session.pngs, ignored);
+    AbandonStills(session.stills);
     AbandonVideo(session.video);
     SignalEnding(error, exitCode);
     error = InUsersNames(error, session);
@@ -300,8 +196,6 @@ int Abandon(Session& session, std::string error, int exitCode) {
 
 int RunCapture(const CaptureOptions& options, ProgramEntry program) {
     Session session(options);
-    session.screenshotsDone.assign(options.screenshots.size(), false);
-    session.dumpsDone.assign(options.dumps.size(), false);
     std::string error;
     if (!Prepare(session, error)) return Abandon(session, error, kExitRunFailed);
 

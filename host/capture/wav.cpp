@@ -117,6 +117,12 @@ bool WavFinish(WavStream& wav, uint64_t total, uint32_t silentRate, std::string&
     return RewriteStart(*wav.stream.output, header.data(), header.size(), error);
 }
 
-bool WavFinishAsIs(WavStream& wav, uint32_t silentRate, std::string& error) {
-    return WavFinish(wav, wav.samples, silentRate, error);
+void StartWav(WavStream& wav, const Output* output) { wav.stream.output = output; }
+
+bool AddWavSound(WavStream& wav, uint32_t rate, const int16_t* samples, size_t count, std::string& error) {
+    return wav.stream.output == nullptr || WavAddSamples(wav, rate, samples, count, error);
+}
+
+bool FinishWav(WavStream& wav, std::string& error) {
+    return wav.stream.output == nullptr || WavFinish(wav, wav.samples, kSilentWavRate, error);
 }

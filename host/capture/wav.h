@@ -25,5 +25,11 @@ bool WavAddSilence(WavStream& wav, uint32_t rate, uint64_t count, std::string& e
 // be rewound is only added to), and writes the header's sizes. A WAV that never had a
 // sample gets the header of none at `silentRate`.
 bool WavFinish(WavStream& wav, uint64_t total, uint32_t silentRate, std::string& error);
-// WavFinish at the samples written.
-bool WavFinishAsIs(WavStream& wav, uint32_t silentRate, std::string& error);
+
+// The WAV a capture writes: StartWav before the run, AddWavSound as the run makes the
+// samples, FinishWav after it (at the samples written; a WAV that never had one gets
+// the header of none at kSilentWavRate). Each does nothing for a capture that writes no
+// WAV (a null output). False with `error` set.
+void StartWav(WavStream& wav, const Output* output);
+bool AddWavSound(WavStream& wav, uint32_t rate, const int16_t* samples, size_t count, std::string& error);
+bool FinishWav(WavStream& wav, std::string& error);

@@ -10,7 +10,6 @@
 #include "host/window/event_source.h"
 #include "host/window/scaler.h"
 #include "host/window/timeline.h"
-#include "host/window/untold_rate.h"
 #include "host/window/window_icon.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"
@@ -238,14 +237,11 @@ SDL_Texture* PrescaledPicture(const AreaRect& area) {
     return Prescaled;
 }
 
-// The display's refresh rate; where the window system does not tell it, the one taken
-// for that (none in kretox-intro).
+// The display's refresh rate; 0 where the window system does not tell it.
 double DisplayHz() {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(Window);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
-        return UntoldRefreshHz();
-    }
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 0;
     return mode.refresh_rate;
 }
 

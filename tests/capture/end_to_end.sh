@@ -2,7 +2,9 @@
 # kretox-capture as a user runs it, on the intro itself: usage, refusals, the same
 # bytes from the same call, the skip path, ending by a signal, and a video with both
 # streams.
+# Usage: end_to_end.sh CAPTURE PYTHON
 capture=$1
+python=$2
 source "$(dirname "$0")/../checks.sh"
 
 # --help prints the usage and succeeds.
@@ -115,7 +117,7 @@ GIVEN=$work/given PATH="$work/given:$PATH" "$capture" --keys F4@0,SPACE@300 --vi
     --trace given.txt >/dev/null 2>err.txt || fail "video with a stand-in ffmpeg: $(cat err.txt)"
 grep -q -- " -framerate 25175000/359200 " given/pictures-args ||
     fail "the pictures' rate: $(grep -o -- ' -framerate [^ ]*' given/pictures-args)"
-python3 -B - given.txt given.wav given/sound.wav <<'CHECK' || fail "the video's sound is not the line's on the show's time line"
+"$python" -B - given.txt given.wav given/sound.wav <<'CHECK' || fail "the video's sound is not the line's on the show's time line"
 import sys, wave
 trace, line_wav, video_wav = sys.argv[1:]
 frames = sum(1 for text in open(trace) if text.startswith("frame "))
@@ -150,7 +152,7 @@ if command -v ffprobe >/dev/null; then
     ffmpeg -v error -i v.mp4 -vf "select=eq(n\,260)" -frames:v 1 -pix_fmt rgb24 -f rawvideo v260.rgb &&
         ffmpeg -v error -i v260.png -pix_fmt rgb24 -f rawvideo v260-still.rgb ||
         fail "cannot read frame 260 of the video"
-    python3 -B - v260.rgb v260-still.rgb <<'CHECK' || fail "frame 260 of the video is not the frame shown then"
+    "$python" -B - v260.rgb v260-still.rgb <<'CHECK' || fail "frame 260 of the video is not the frame shown then"
 import sys
 video, still = (open(path, "rb").read() for path in sys.argv[1:])
 near = sum(1 for i in range(0, len(still), 3) if max(abs(video[i + c] - still[i + c]) for c in range(3)) <= 24)

@@ -236,6 +236,8 @@ TEST(CaptureOptions, TheHelpListsOptionsTheParserTakesInOneColumn) {
         }
     }
     EXPECT_TRUE(moduleListed) << usage;
+    // The menu's two keys that ask for a typed rate.
+    EXPECT_NE(usage.find("the rate typed after F9 or F10 (0..65535), followed by Enter"), std::string::npos) << usage;
 }
 
 TEST(CaptureOptions, SecondsBecomeTheNearestFrame) {

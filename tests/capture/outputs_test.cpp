@@ -79,6 +79,9 @@ TEST(CaptureOutputs, AGoodRunWritesEveryFileAskedFor) {
     // 4:3 for graphics and text alike.
     EXPECT_EQ(PngSize(directory / "three.png"), std::make_pair(1280u, 960u));
     EXPECT_EQ(PngSize(directory / "zero.png"), std::make_pair(1280u, 960u));
+    // Each still is of its own frame: text or graphics, and the colours loaded in it.
+    EXPECT_NE(ReadBytes(directory / "three.png"), ReadBytes(directory / "zero.png"));
+    EXPECT_NE(ReadBytes(directory / "frames" / "frame-000002.png"), ReadBytes(directory / "frames" / "frame-000004.png"));
 }
 
 // Frames of an earlier, longer run stay in the series' directory, and are told of.

@@ -3,10 +3,11 @@
 # the sound menu, the show, and the four ways out (a key in the show, the window closed
 # in the show or at the menu, '+' at the menu), with their exit codes and output; and
 # the window's icon, the desktop's 64 px one.
-# Usage: intro_end_to_end.sh INTRO CLOSER ICON.png
+# Usage: intro_end_to_end.sh INTRO CLOSER ICON.png PYTHON
 program=$(realpath "$1")
 closer=$(realpath "$2")
 icon_png=$(realpath "$3")
+python=$4
 title="KRETOX Intro"
 source "$(dirname "$0")/x_session.sh"
 
@@ -51,7 +52,7 @@ output_is() {   # WHAT LINES...: the whole standard output
 grid_lines_are() {   # NAME sharp|nearest
     local name=$1 scaling=$2 weights
     bounded convert "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
-    weights=$(bounded python3 -B "$(dirname "$0")/row_weights.py" "$work/$name.rgb" "$(bounded identify -format %w "$work/$name.png")" \
+    weights=$(bounded "$python" -B "$(dirname "$0")/row_weights.py" "$work/$name.rgb" "$(bounded identify -format %w "$work/$name.png")" \
         "$ax" "$ay" "$aw" "$ah")
     awk -v w="$weights" -v h="$ah" -v s="$scaling" 'BEGIN {
         n = split(w, weight, " "); if (n < 2) exit 1
