@@ -5,6 +5,9 @@
 # end_wine ends every Wine process of the prefix; the test calls it before it removes
 # `work`, however it ends.
 export WINEPREFIX=$work/wine
+# Wine names Linux files in the locale's character set; the programs' names are UTF-8,
+# as on the desktops they run on, whatever locale the suite was started in.
+export LC_ALL=C.UTF-8
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine_ready() {   # ERRORS-FILE: false, with Wine's output there, when the prefix cannot be made
