@@ -184,6 +184,13 @@ if command -v ffmpeg >/dev/null; then
     done
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null
+    # Its ffmpeg, in process groups of their own, see their input end and finish the
+    # chunks they write (named by the capture's process): the next capture can only
+    # remove what they have stopped writing.
+    for _ in $(seq 100); do
+        pgrep -f -- "chunk-$pid-" >/dev/null || break
+        sleep 0.1
+    done
     [ -n "$(ls -A | grep '^\.')" ] || fail "SIGKILL during --video: no working files to remove"
     "$capture" --seconds 1 --trace t >/dev/null 2>err.txt || fail "after SIGKILL: exit $?: $(cat err.txt)"
     rm -f t
