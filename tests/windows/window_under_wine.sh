@@ -44,7 +44,14 @@ if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw start_program "$exe"; then
     grep -q '^music:' "$work/err" && fail "key in the show: the module was not read: $(cat "$work/err")"
     # The device opens with the sound line, as the WAV's samples begin: the same bytes.
     bounded "$capture" --keys F4@0,SPACE@1700 --wav "$work/sound.wav" >/dev/null 2>&1 || fail "the Linux capture failed"
+    # The key stops the music: a buffer the device took after it is silence, where the
+    # capture plays on. Whole silent buffers (512 samples) at the end are left out.
     played=$(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)
+    buffer=1024
+    while [ "$played" -ge "$buffer" ] &&
+        cmp -s -n "$buffer" <(tail -c +$((played - buffer + 1)) "$work/sound.raw") /dev/zero; do
+        played=$((played - buffer))
+    done
     [ "$played" -ge 40000 ] && cmp -s -n "$played" "$work/sound.raw" <(tail -c +45 "$work/sound.wav") ||
         fail "the show's sound: $played bytes played, not the capture's samples"
 fi
