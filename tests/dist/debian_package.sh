@@ -98,7 +98,9 @@ code=$?
 levels=error,warning,info
 [ "$build_type" = Debug ] && levels=error,warning
 if command -v lintian >/dev/null; then
-    lintian --fail-on "$levels" --display-info --pedantic "$package" >lintian.txt 2>lintian.err
+    # Its own temporary files go where the test's do: it leaves some behind.
+    mkdir -p "$work/lintian-tmp"
+    TMPDIR=$work/lintian-tmp lintian --fail-on "$levels" --display-info --pedantic "$package" >lintian.txt 2>lintian.err
     code=$?
     cat lintian.txt
     [ $code -eq 2 ] && fail "lintian reports errors, warnings or notes (above)"

@@ -5,6 +5,8 @@
 # end_wine ends every Wine process of the prefix; the test calls it before it removes
 # `work`, however it ends.
 export WINEPREFIX=$work/wine
+# Wine's server keeps its socket in a folder of TMPDIR, which outlives the server.
+export TMPDIR=$work
 # Wine names Linux files in the locale's character set; the programs' names are UTF-8,
 # as on the desktops they run on, whatever locale the suite was started in.
 export LC_ALL=C.UTF-8
