@@ -2,7 +2,7 @@
 #include "host/capture/png_pool.h"
 
 #include <algorithm>
-#include "host/capture/aspect.h"
+#include "host/capture/picture_shapes.h"
 #include "host/capture/files.h"
 #include "host/output_file.h"
 #include "host/png_file.h"

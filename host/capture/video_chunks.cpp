@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include "host/capture/aspect.h"
+#include "host/capture/picture_shapes.h"
 #include "host/output_file.h"
 #include "host/path_names.h"
 #include "pc/crt_clock.h"

@@ -26,7 +26,7 @@ cp "$build/kre.rsc" "$good"
 printf 'no module at all\n' >"$bad"
 
 # The file is the Exec line's %f: GLib adds one to a line without it, but launchers
-# that keep to the Desktop Entry specification pass no file then.
+# that keep to the desktop entry rules pass no file then.
 grep -q '^Exec=[^ ]* %f$' "$entry" || fail "the Exec line takes no file: $(grep '^Exec=' "$entry")"
 
 # What the file manager sees: the file's type, and kretox-intro among its applications.

@@ -2,7 +2,7 @@
 // 320x200 video.
 #include <gtest/gtest.h>
 
-#include "host/capture/aspect.h"
+#include "host/capture/picture_shapes.h"
 #include "host/capture/testing.h"
 #include "pc/bios_video.h"
 #include "pc/memory.h"

@@ -1,5 +1,5 @@
 // Pictures of shown frames at the sizes of the --aspect rule.
-#include "host/capture/aspect.h"
+#include "host/capture/picture_shapes.h"
 
 #include "host/capture/testing.h"
 #include "pc/memory.h"
