@@ -311,9 +311,8 @@ Frames are numbered from 0 at the program's start, at 70.086 per second. Files a
 only when the whole capture succeeded. What stayed on the text screen is printed to
 standard output at the end, or to standard error when an output is standard output
 (/dev/stdout, say), which then holds that output alone. An output may not be the
-module. Exit code: the intro's, or 2 for a bad option, a
-missing ffmpeg, a key script that runs out while the intro waits for a key, or a failed
-output.
+module. Exit code: the intro's, or 2 for a bad option, a missing ffmpeg, a key script
+that runs out while the intro waits for a key, or a failed output.
 )";
 // The help's entries: the term indented by 2, its text in a column of its own.
 constexpr size_t kHelpIndent = 2;
