@@ -50,6 +50,7 @@
   const compiled = load.program;
   const defaultModule = load.module;
   let run = null;         // { program, ready, ended, wake, timer, until }
+  let loadFailed = false; // the program cannot run here: no menu will come
   let lastFile = null;    // the module of the last run: { name, bytes }, or null for the default
 
   function startRun(file) {
@@ -462,7 +463,7 @@
   // Browsers let a page make sound only after a gesture; the context made here keeps
   // that permission for those made later at the line's rate.
   function startSound() {
-    if (sound.context || !AudioContextKind) return;
+    if (sound.context || !AudioContextKind || loadFailed) return;
     try {
       sound.context = new AudioContextKind();
     } catch (error) {
@@ -707,8 +708,11 @@
   // The program's script runs after this one (both deferred), and may come after the
   // program is compiled: the first run waits for both.
   const scriptsRun = new Promise((resolve) => addEventListener('DOMContentLoaded', resolve, { once: true }));
+  // No menu will come: what to press and the controls go with the progress bar.
   const cannotLoad = (why) => {
+    loadFailed = true;
     loading.classList.add('failed');
+    document.body.classList.add('failed');
     showMessage(why);
   };
   if (!compiled) {

@@ -154,6 +154,14 @@ def missing_feature_test(page_folder):
               'no WebAssembly: the page says so in a sentence (%r)' % said)
         check(browser.evaluate("getComputedStyle(document.querySelector('#loading h1')).display") != 'none',
               'no WebAssembly: the title stays on the page')
+        shown = browser.evaluate("[...document.querySelectorAll('#loading p, #bar')]"
+                                 ".filter((e) => e.getClientRects().length > 0 && /press|Play/.test(e.textContent))"
+                                 ".map((e) => e.textContent.trim())")
+        check(shown == [], 'no WebAssembly: nothing asks for a key or offers a control that cannot work (%r)' % shown)
+        press(browser, 'F4')
+        time.sleep(0.5)
+        check(browser.evaluate('kretox.figures()')['soundState'] is None,
+              'no WebAssembly: a key opens no sound (%r)' % browser.evaluate('kretox.figures()')['soundState'])
         console_is_clean(browser, 'no WebAssembly')
     finally:
         browser.close()
