@@ -48,11 +48,11 @@ output_is() {   # WHAT LINES...: the whole standard output
 
 # The sky's grid lines are one picture row each. Sharp scaling gives each the same
 # weight on screen, the area's height / 200 rows; nearest gives whole rows, 4 or 5 of
-# them for 4.8. Checks the last screenshot taken under NAME.
-grid_lines_are() {   # NAME sharp|nearest
-    local name=$1 scaling=$2 weights
-    bounded convert "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
-    weights=$(bounded "$python" -B "$(dirname "$0")/row_weights.py" "$work/$name.rgb" "$(bounded identify -format %w "$work/$name.png")" \
+# them for 4.8. As a check for expect_screen: prints what is wrong with IMAGE.
+grid_lines_check() {   # IMAGE sharp|nearest
+    local image=$1 scaling=$2 weights
+    bounded convert "$image" -depth 8 "rgb:$work/grid.rgb"
+    weights=$(bounded "$python" -B "$(dirname "$0")/row_weights.py" "$work/grid.rgb" "$(bounded identify -format %w "$image")" \
         "$ax" "$ay" "$aw" "$ah")
     awk -v w="$weights" -v h="$ah" -v s="$scaling" 'BEGIN {
         n = split(w, weight, " "); if (n < 2) exit 1
@@ -60,7 +60,21 @@ grid_lines_are() {   # NAME sharp|nearest
             if (s == "sharp" && (weight[i] - h / 200 > 0.15 || h / 200 - weight[i] > 0.15)) exit 1
             if (s == "nearest" && weight[i] != 4 && weight[i] != 5 && h == 960) exit 1
         }
-    }' || fail "$name: the sky's grid lines weigh $weights rows, not as $scaling scaling gives ${ah}/200"
+    }' || printf " [the sky's grid lines weigh %s rows, not as %s scaling gives %s/200]" "$weights" "$scaling" "$ah"
+}
+
+grid_lines_are() {   # NAME sharp|nearest: the last screenshot taken under NAME
+    local missing
+    missing=$(grid_lines_check "$work/$1.png" "$2")
+    [ -z "$missing" ] && return
+    fail "$1:$missing"
+}
+
+# The show after a resize: its colours where they belong and its grid lines drawn for
+# the new size (the window may show the old size's picture for a frame or two).
+resized_show_check() {   # IMAGE
+    shares_check "$1" "${show_shares[0]}" "${show_shares[2]}" "${show_shares[3]}"
+    grid_lines_check "$1" sharp
 }
 
 # The window manager's _NET_WM_ICON of the window: width, height, then each pixel as
@@ -100,8 +114,7 @@ if SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no-such-alsa.conf" start_program
     grid_lines_are intro-show sharp
     xdo windowsize --sync "$window" 1000 750
     # (at 3.75 rows a picture row, more rows mix a tile's blue and the grout's black)
-    expect_screen intro-show-resized shares_check "${show_shares[0]}" "${show_shares[2]}" "${show_shares[3]}"
-    grid_lines_are intro-show-resized sharp
+    expect_screen intro-show-resized resized_show_check
     xdo key space
     finish_program 0 "key in the show"
     output_is "key in the show" "$credit"
