@@ -13,9 +13,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-cpu() {   # COMMAND...: its user + system seconds
-    /usr/bin/time -f "%U %S" -o time "$@" >/dev/null 2>err || { echo "failed: $* ($(cat err))" >&2; exit 1; }
-    awk '{ printf "%.2f", $1 + $2 }' time
+cpu() {   # COMMAND...: its user + system seconds, to the millisecond (bash's times, of the one child)
+    local spent
+    spent=$("$@" >/dev/null 2>err && times) || { echo "failed: $* ($(cat err))" >&2; exit 1; }
+    awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.3f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' \
+        <<<"$spent"
 }
 
 echo "kretox-capture --seconds $seconds --trace --wav (F4: Sound Blaster, 20000 Hz) against" \

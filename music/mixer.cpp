@@ -19,12 +19,15 @@ static_assert(kMixerLowestRate == XMP_MIN_SRATE && kMixerHighestRate == XMP_MAX_
 // The library's context while a module is loaded, else null.
 static xmp_context gContext = nullptr;
 // Render state, set before the line opens and read only by the renderer.
-static int gLevels = 256;
 static int gLoopArgument = kLoopNever;
-static int32_t gMasterLevel = 0;   // the loudest channel level; the others relative to it
+static uint8_t gMasterLevel = 0;   // the loudest channel level; the others relative to it
 static bool gEnded = false;        // the song ended and no loop was asked for
-// What each of the library's samples becomes on the line, scaled and quantised: made
-// once a start, as a lookup costs a sample far less than the arithmetic.
+// How each of the library's samples becomes one on the line, scaled and quantised.
+// The 256 levels of every device but the speaker take a few steps of arithmetic that
+// the compiler makes for eight samples at once; other levels a table made once a
+// start, as a lookup costs a sample far less than their division.
+constexpr int kEightBitLevels = 256;
+static bool gEightBit = false;
 static std::array<int16_t, kSampleSpan> gOutputOf;
 
 // The library cannot be told which of its readers to use; its ProTracker reader names
@@ -65,10 +68,7 @@ bool MixerStart(const MixSettings& settings) {
     xmp_set_player(gContext, XMP_PLAYER_MIX, 0);
     xmp_set_player(gContext, XMP_PLAYER_DSP, 0);
     SetChannelLevels(settings.channelLevels);
-    gLevels = settings.levels;
-    for (int64_t sample = INT16_MIN; sample <= INT16_MAX; ++sample) {
-        gOutputOf[size_t(sample - INT16_MIN)] = QuantiseSample(int32_t(sample * gMasterLevel / kLevelScale), gLevels);
-    }
+    SetOutputScale(gMasterLevel, settings.levels);
     gLoopArgument = settings.loopForever ? kLoopNever : kStopAtFirstEnd;
     gEnded = false;
     return true;
@@ -82,6 +82,52 @@ int16_t QuantiseSample(int32_t sample, int levels) {
     return int16_t(step * kSampleSpan / levels);
 }
 
+void SetOutputScale(uint8_t masterLevel, int levels) {
+    gMasterLevel = masterLevel;
+    gEightBit = levels == kEightBitLevels;
+    if (gEightBit) return;
+    for (int64_t sample = INT16_MIN; sample <= INT16_MAX; ++sample) {
+        gOutputOf[size_t(sample - INT16_MIN)] = QuantiseSample(int32_t(sample * masterLevel / kLevelScale), levels);
+    }
+}
+
+// QuantiseSample(sample x master / 256, 256) in 16 bits: the product in two parts (the
+// sample's high byte times the master level, and its low byte's, whose 8 high bits
+// carry), made to round toward zero as the division does; then to the nearest 256th,
+// halves upward. Within a 16-bit lane as the level is below 256.
+constexpr size_t kSamplesAtOnce = 8;
+using EightSamples = int16_t __attribute__((vector_size(kSamplesAtOnce * sizeof(int16_t))));
+using EightUnsigned = uint16_t __attribute__((vector_size(kSamplesAtOnce * sizeof(int16_t))));
+constexpr int kByteBits = 8;
+constexpr int16_t kLowByte = 0xFF;
+
+static EightSamples ScaleEight(EightSamples samples) {
+    const EightSamples whole = (samples >> kByteBits) * int16_t(gMasterLevel);
+    const EightUnsigned part = EightUnsigned(samples & kLowByte) * uint16_t(gMasterLevel);
+    const EightSamples below = whole + EightSamples(part >> kByteBits);
+    const EightSamples towardZero = below - ((samples < 0) & EightSamples((part & kLowByte) != 0));
+    return (towardZero + kEightBitLevels / 2) & int16_t(-kEightBitLevels);
+}
+
+static void ScaleEightBit(int16_t* samples, size_t count) {
+    EightSamples eight;
+    for (; count >= kSamplesAtOnce; count -= kSamplesAtOnce, samples += kSamplesAtOnce) {
+        std::memcpy(&eight, samples, sizeof eight);
+        eight = ScaleEight(eight);
+        std::memcpy(samples, &eight, sizeof eight);
+    }
+    if (count == 0) return;
+    eight = EightSamples{};
+    std::memcpy(&eight, samples, count * sizeof *samples);
+    eight = ScaleEight(eight);
+    std::memcpy(samples, &eight, count * sizeof *samples);
+}
+
+void ScaleOutput(int16_t* samples, int count) {
+    if (gEightBit) return ScaleEightBit(samples, size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) samples[i] = gOutputOf[size_t(samples[i] - INT16_MIN)];
+}
+
 static void Silence(int16_t* out, int count) { std::fill(out, out + count, int16_t(0)); }
 
 void MixerRender(int16_t* out, int count) {
@@ -90,7 +136,7 @@ void MixerRender(int16_t* out, int count) {
     gEnded = result != 0;
     // The buffer that meets the song's end still holds its last stretch, padded with silence.
     if (result != 0 && result != -XMP_END) return Silence(out, count);
-    for (int i = 0; i < count; ++i) out[i] = gOutputOf[size_t(out[i] - INT16_MIN)];
+    ScaleOutput(out, count);
 }
 
 void MixerEnd() {

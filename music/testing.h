@@ -25,3 +25,9 @@ void PlayerReset();
 
 // The output value nearest to `sample` among `levels` evenly spaced ones, 0 among them.
 int16_t QuantiseSample(int32_t sample, int levels);
+
+// The mixer's last step, as MixerStart sets it and MixerRender takes it: each of the
+// library's samples scaled by `masterLevel` in 256ths (rounded toward zero), then
+// quantised to `levels` output values (QuantiseSample).
+void SetOutputScale(uint8_t masterLevel, int levels);
+void ScaleOutput(int16_t* samples, int count);

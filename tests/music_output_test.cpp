@@ -3,6 +3,8 @@
 // KX_MUSIC_WAV_DIR set, the renders of the intro's module are written there as WAV files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -191,6 +193,37 @@ TEST(MusicQuantise, EvenlySpacedLevelsWithSilenceAmongThem) {
         EXPECT_EQ(seen.size(), size_t(levels)) << levels;
         EXPECT_EQ(QuantiseSample(0, levels), 0) << levels;
         EXPECT_LE(std::abs(QuantiseSample(1000, levels) - 1000), 65536 / levels / 2 + 1) << levels;
+    }
+}
+
+// The mixer's last step on every sample: scaled by the master level, rounded toward
+// zero, then the nearest of the device's evenly spaced output values, halves upward;
+// the Sound Blaster's 256 levels at every master level and two of the speaker's at a
+// few, taken in runs of each length about the eight samples the 8-bit levels are made at.
+TEST(MusicQuantise, EverySampleScaledThenBroughtToTheLevels) {
+    std::vector<int16_t> samples(size_t(1) << 16);
+    for (int levels : {256, 119, 59}) {
+        const double lowest = -(levels / 2), highest = levels - 1 - levels / 2;
+        for (int master = 0; master <= 255; master += levels == 256 ? 1 : 127) {
+            for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(int32_t(i) - 32768);
+            SetOutputScale(uint8_t(master), levels);
+            size_t done = 0;
+            for (int run = 1; done < samples.size(); run = run % 17 + 1) {
+                const int count = int(std::min(samples.size() - done, size_t(run)));
+                ScaleOutput(samples.data() + done, count);
+                done += size_t(count);
+            }
+            size_t wrong = 0;
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const double scaled = std::trunc((double(i) - 32768) * master / 256);
+                const double step = std::clamp(std::floor(scaled * levels / 65536 + 0.5), lowest, highest);
+                if (samples[i] != int16_t(std::trunc(step * 65536 / levels)) && wrong++ == 0) {
+                    ADD_FAILURE() << levels << " levels, master " << master << ": sample " << int(i) - 32768
+                                  << " became " << samples[i];
+                }
+            }
+            EXPECT_EQ(wrong, 0u) << levels << " levels, master " << master;
+        }
     }
 }
 

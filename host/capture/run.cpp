@@ -70,25 +70,32 @@ void WriteFramePictures(Session& session, const FrameImage& image) {
     if (!AddVideoPicture(session.video, image, session.files, error)) HaltOnFailure(session, error);
 }
 
+// Every frame, its pictures or not: the trace's line, then an end signal or the progress.
+void TakeFrameRecord(const FrameRecord& frame, void* context) {
+    Session& session = *static_cast<Session*>(context);
+    if (!session.failure.empty()) return;
+    std::string error;
+    if (!AddTraceFrame(session.trace, frame, error)) return HaltOnFailure(session, error);
+    int exitCode = 0;
+    if (SignalEnding(error, exitCode)) return HaltOnFailure(session, error, exitCode);
+    session.lastFrame = frame.number;
+    AdvanceProgress(session.progress, frame.number);
+}
+
+// Only for a capture that makes pictures: the others leave the frames' images unmade.
 void TakeFrame(const FrameImage& image, void* context) {
     Session& session = *static_cast<Session*>(context);
     if (!session.failure.empty()) return;
-    std::string signalled;
-    int exitCode = 0;
-    if (SignalEnding(signalled, exitCode)) return HaltOnFailure(session, signalled, exitCode);
-    session.lastFrame = image.number;
-    AdvanceProgress(session.progress, image.number);
     WriteFramePictures(session, image);
     AddPaletteRow(session.palette, image.dac.data());
 }
 
-// ---- the trace and the sound, as the run makes them
-
-void TakeFrameRecord(const FrameRecord& frame, void* context) {
-    Session& session = *static_cast<Session*>(context);
-    std::string error;
-    if (session.failure.empty() && !AddTraceFrame(session.trace, frame, error)) HaltOnFailure(session, error);
+bool MakesPictures(const CaptureOptions& options) {
+    return !options.pngDirectory.empty() || !options.screenshots.empty() || !options.dumps.empty() ||
+           !options.videoPath.empty() || !options.palettePath.empty();
 }
+
+// ---- the trace and the sound, as the run makes them
 
 void TakeLoad(const DacLoad& load, void* context) {
     Session& session = *static_cast<Session*>(context);
@@ -135,7 +142,7 @@ HeadlessRun RunFor(const CaptureOptions& options, Session& session) {
     int64_t lastKey = 0;
     for (const ScriptedKey& key : options.keys) lastKey = std::max(lastKey, key.frame);
     run.frameLimit = std::max(run.frameLimit, lastKey + kFramesAfterLastKey);
-    run.sinks = RunSinks{TakeFrameRecord, TakeFrame, TakeLoad, TakeSound, &session};
+    run.sinks = RunSinks{TakeFrameRecord, MakesPictures(options) ? TakeFrame : nullptr, TakeLoad, TakeSound, &session};
     StartProgress(session.progress, lastKey + kExpectedFramesAfterLastKey);
     return run;
 }

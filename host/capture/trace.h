@@ -19,8 +19,7 @@ void AppendTraceExit(std::string& out, int exitCode);
 // byte written). Each does nothing for a capture that writes no trace (a null output).
 // False with `error` set when a write failed.
 struct TraceWriter {
-    OutputStream stream;
-    std::string lines;   // the lines of the event being written
+    OutputStream stream;   // each line is made in place at its end
 };
 bool StartTrace(TraceWriter& trace, const Output* output, std::string& error);
 bool AddTraceFrame(TraceWriter& trace, const FrameRecord& frame, std::string& error);

@@ -4,7 +4,6 @@
 
 #include <zlib.h>
 #include <algorithm>
-#include <utility>
 #include "pc/console.h"
 #include "pc/crt_clock.h"
 #include "pc/host_link.h"
@@ -26,6 +25,8 @@ uint8_t SummedMode = 0;
 uint32_t SummedCrc = 0;
 // The copy handed to the frame sink, kept so that an unwritten frame's memory is not copied.
 FrameImage SinkImage;
+// The load handed to the load sink, its buffer kept from one load to the next.
+DacLoad SinkLoad;
 
 // Makes a run the one in progress for as long as it lives, so that nothing points at
 // a finished record, however the program ended.
@@ -106,12 +107,15 @@ void HostShowFrame(const ShownFrame& frame) {
 void HostDacLoaded(int first, int count, const uint8_t* rgb) {
     if (Run == nullptr) return;
     const size_t bytes = 3 * size_t(std::max(count, 0));
-    DacLoad load{LastShownFrame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)};
-    if (Run->sinks.load != nullptr) {
-        Run->sinks.load(load, Run->sinks.context);
-    } else {
-        Record->loads.push_back(std::move(load));
+    if (Run->sinks.load == nullptr) {
+        Record->loads.push_back(DacLoad{LastShownFrame, first, count, std::vector<uint8_t>(rgb, rgb + bytes)});
+        return;
     }
+    SinkLoad.frame = LastShownFrame;
+    SinkLoad.first = first;
+    SinkLoad.count = count;
+    SinkLoad.rgb.assign(rgb, rgb + bytes);
+    Run->sinks.load(SinkLoad, Run->sinks.context);
 }
 
 // Virtual time never sleeps, and shows every frame as it begins.

@@ -2,7 +2,8 @@
 # kretox-capture's progress line as a terminal shows it (under a pseudo-terminal of 80
 # columns, made by script): redrawn in place within the width, the frames with the time
 # taken, then the video's encoding and joining named, ending on the completed line and a
-# new line. With standard error not a terminal, not a byte of it.
+# new line; a capture without pictures up to its last frame. With standard error not a
+# terminal, not a byte of it.
 # Usage: progress_end_to_end.sh KRETOX-CAPTURE
 capture=$(realpath "$1")
 source "$(dirname "$0")/../checks.sh"
@@ -26,6 +27,14 @@ last=$(tail -n 1 drawn.txt)
 [[ $last =~ ^\[#{20}\]\ 100%\ \ frame\ [0-9]+\ \ done\ in\ 0:[0-9][0-9]$ ]] || fail "the last line is '$last'"
 [ "$(tail -c 2 terminal.txt | od -An -c | tr -d ' ')" = '\r\n' ] || fail "the completed line is not ended"
 grep -q ' [0-9]*%.*%' drawn.txt && fail "two lines were drawn on one"
+
+# A capture that makes no pictures counts its frames as well, up to the last one shown.
+run="stty cols 80 rows 24; exec '$capture' --sound F4 --seconds 10 --wav s.wav --trace t.txt >/dev/null"
+script -qefc "$run" /dev/null >sound_terminal.txt </dev/null || fail "a capture of sound and trace failed"
+last=$(tr '\r' '\n' <sound_terminal.txt | sed 's/\x1b\[K$//' | grep -v '^$' | tail -n 1)
+shown=$(grep '^frame ' t.txt | tail -n 1 | cut -d' ' -f2)
+[[ $last =~ ^\[#{20}\]\ 100%\ \ frame\ ${shown:-none}\ \ done ]] ||
+    fail "without pictures the last line is '$last', and the last frame shown $shown"
 
 # Not a terminal: silent.
 "$capture" --sound F4 --seconds 10 --video v2.mp4 >out2.txt 2>err.txt

@@ -53,6 +53,22 @@ TEST(CaptureTrace, EachEventHasItsLinesForm) {
               "exit 130\n");
 }
 
+// Every byte value, in loads of lengths about the sixteen bytes the digits are made at.
+TEST(CaptureTrace, EveryByteOfALoadIsTwoDigits) {
+    std::vector<uint8_t> bytes(3 * 256);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 167 + 13);   // 167 is odd: each value thrice
+    for (int count : {1, 2, 3, 5, 6, 8, 9, 16, 17, 255, 256}) {
+        const size_t length = 3 * size_t(count);
+        for (size_t from = 0; from + length <= bytes.size(); from += length) {
+            const std::vector<uint8_t> rgb(bytes.begin() + ptrdiff_t(from), bytes.begin() + ptrdiff_t(from + length));
+            std::string text = "kept ";
+            AppendTraceLoad(text, {42, 7, count, rgb});
+            EXPECT_EQ(text, "kept load 42 7 " + std::to_string(count) + " " + Hex(rgb) + "\n")
+                << count << " at " << from;
+        }
+    }
+}
+
 TEST(CaptureTrace, ARoutinesRunIsRecordedFrameByFrame) {
     const ScratchFolder scratch("capture_trace");
     const std::filesystem::path directory = scratch.path();
