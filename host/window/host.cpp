@@ -156,6 +156,7 @@ void HandleEvent(const SDL_Event& event) {
         for (const Key& key : KeysForText(event.text.text)) KeyPress(key);
         break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    case SDL_SYSWMEVENT: MonitorNote(event); break;
     default: break;
     }
 }
@@ -341,14 +342,18 @@ void IdleUntil(int64_t dots) {
     const uint64_t wakes = ClockWakes();
     TakeEvents();
     if (ClockWakes() != wakes || MachineHaltRequested()) return;
-    int64_t until = dots;
-    if (EventSource < 0) until = std::min(until, ClockFrameStart(ClockFrame() + 1));
+    const int64_t nextFrame = ClockFrameStart(ClockFrame() + 1);
+    const int64_t until = EventSource < 0 ? std::min(dots, nextFrame) : dots;
     const auto deadline = DotsInstant(until);
     if (deadline + kLongestAway / 2 > BackBy) {
         ExpectNothing();
         BackBy = {};
     }
-    if (SleepUntilWoken(deadline, EventSource)) TakeEvents();
+    // A sleep that ends within the frame takes the events when it ends, as the show
+    // looks for a key once a frame: the server's word on the picture sent, which comes
+    // meanwhile, then wakes nothing.
+    const int input = until <= nextFrame ? -1 : EventSource;
+    if (SleepUntilWoken(deadline, input)) TakeEvents();
 }
 
 // An end signal: the program is asked to end, and when that is a halt it has two

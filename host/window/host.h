@@ -3,7 +3,8 @@
 //
 // The program runs on the calling thread, which makes the window and, in the PC's hooks,
 // draws each frame and takes the window's events: the PC and the window share one wake
-// a CRT frame in the show, and wake only for what is due at a still screen. A watchdog thread
+// a CRT frame in the show (shared_picture.h: none for the X server's reply), and wake
+// only for what is due at a still screen. A watchdog thread
 // beside it sleeps until an end signal comes, or the calling thread stays away from the
 // hooks for a second (the program stuck in a call of its own, or busy), and then takes
 // the window's events itself where another thread can (X11). Where the window's presents
