@@ -326,12 +326,18 @@ void WithDisplay(Work work) {
     }
 }
 
+bool IdledSinceShown = false;   // the events were taken in an idle since the last frame shown
+
 // A frame whose successor has begun is not drawn: the PC was late and shows the frames
-// it passed in one go, the newest last.
+// it passed in one go, the newest last. A PC that no longer idles between its frames
+// (the drawing takes longer than a frame) takes the events here.
 void DrawFrame(const ShownFrame& frame) {
-    if (ClockFrameStart(frame.number + 1) <= ClockDots()) return;
-    CopyShownFrame(frame, Newest);
-    ShowTaken();
+    if (ClockFrameStart(frame.number + 1) > ClockDots()) {
+        CopyShownFrame(frame, Newest);
+        ShowTaken();
+    }
+    if (!IdledSinceShown) TakeEvents();
+    IdledSinceShown = false;
 }
 
 // Takes the events that came; unless they woke the PC (a key, a halt), sleeps until
@@ -341,6 +347,7 @@ void DrawFrame(const ShownFrame& frame) {
 void IdleUntil(int64_t dots) {
     const uint64_t wakes = ClockWakes();
     TakeEvents();
+    IdledSinceShown = true;
     if (ClockWakes() != wakes || MachineHaltRequested()) return;
     const int64_t nextFrame = ClockFrameStart(ClockFrame() + 1);
     const int64_t until = EventSource < 0 ? std::min(dots, nextFrame) : dots;
