@@ -1,8 +1,15 @@
 // The window host: runs a program on the stand-in PC in real time, with one window as
 // its monitor and keyboard, the desktop's sound output, and the terminal it started in.
 //
-// The program runs on a thread of its own (the PC's processor); the window, its events
-// and the drawing stay on the calling thread, the sound on SDL's audio thread. Closing
+// The program runs on the calling thread, which makes the window and, in the PC's hooks,
+// draws each frame and takes the window's events: the PC and the window share one wake
+// a CRT frame in the show (shared_picture.h: none for the X server's reply), and wake
+// only for what is due at a still screen. A watchdog thread
+// beside it sleeps until an end signal comes, or the calling thread stays away from the
+// hooks for a second (the program stuck in a call of its own, or busy), and then takes
+// the window's events itself where another thread can (X11). Where the window's presents
+// wait for the display's retrace, the program runs on a thread of its own instead, and
+// the window's work stays on the calling thread. The sound is on SDL's audio thread. Closing
 // the window, SIGINT or SIGTERM end the run at once while the PC shows a text mode
 // (exit code 1), and press Esc while it shows mode 13h, so the program ends itself.
 // When the program has ended, the text screen's lines are printed to standard output.

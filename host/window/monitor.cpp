@@ -9,6 +9,7 @@
 #include "host/window/display_probe.h"
 #include "host/window/event_source.h"
 #include "host/window/scaler.h"
+#include "host/window/shared_picture.h"
 #include "host/window/timeline.h"
 #include "host/window/window_icon.h"
 #include "pc/bios_video.h"
@@ -148,6 +149,7 @@ bool MakeDrawing(const char* title, std::string& error) {
     if (!Window) return false;
     if (!userChose && TrySurface()) {
         Path = Drawing::Surface;
+        SharedPictureOpen(Window);
         return true;
     }
     Path = Drawing::SdlRenderer;
@@ -194,12 +196,7 @@ const PackedPicture& TextPicture(const PixelLayout& layout) {
     return TextCursorLit(Drawn) ? Text.lit : Text.dark;
 }
 
-// Only the rows that changed are written and sent, unless `whole`.
-void DrawOnSurface(bool whole) {
-    SDL_Surface* surface = SDL_GetWindowSurface(Window);
-    if (!surface || SDL_LockSurface(surface) != 0) return;
-    const Target target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-                        surface->pitch / int(sizeof(uint32_t)), LayoutOf(*surface->format)};
+std::vector<RowSpan> DrawInto(const Target& target, bool whole) {
     std::vector<RowSpan> spans;
     if (SomethingDrawn && !IsTextMode(Drawn.mode)) {
         spans = DrawGraphics(Drawn.memory.data(), Drawn.dac.data(), target, ChosenScaling, whole, Drawn.memoryWrites);
@@ -207,6 +204,24 @@ void DrawOnSurface(bool whole) {
         static const PackedPicture kNothing;   // black, before the first frame
         spans = DrawPicture(SomethingDrawn ? TextPicture(target.layout) : kNothing, target, ChosenScaling, whole);
     }
+    return spans;
+}
+
+// Only the rows that changed are written and sent, unless `whole`.
+void DrawOnSurface(bool whole) {
+    Target target;
+    if (SharedPictureTarget(target)) {
+        const std::vector<RowSpan> spans = DrawInto(target, whole);
+        NoteFrameMoment(FrameMoment::Drawn, Drawn.number);
+        SharedPictureSend(spans);
+        NoteFrameMoment(FrameMoment::Sent, Drawn.number);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(Window);
+    if (!surface || SDL_LockSurface(surface) != 0) return;
+    target = Target{static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                    surface->pitch / int(sizeof(uint32_t)), LayoutOf(*surface->format)};
+    const std::vector<RowSpan> spans = DrawInto(target, whole);
     SDL_UnlockSurface(surface);
     NoteFrameMoment(FrameMoment::Drawn, Drawn.number);
     std::vector<SDL_Rect> rects;
@@ -287,6 +302,7 @@ bool MonitorOpen(const char* title, Scaling scaling, std::string& error) {
 }
 
 void MonitorClose() {
+    SharedPictureClose();
     if (GraphicsTexture) SDL_DestroyTexture(GraphicsTexture);
     if (TextTexture) SDL_DestroyTexture(TextTexture);
     if (Prescaled) SDL_DestroyTexture(Prescaled);
@@ -332,3 +348,5 @@ double MonitorDisplayHz() { return DisplayHz(); }
 int MonitorEventSource() { return EventSourceOf(Window); }
 
 RgbImage MonitorPicture() { return SomethingDrawn ? RenderFrame(Drawn) : RgbImage{}; }
+
+void MonitorNote(const SDL_Event& event) { SharedPictureNote(event); }

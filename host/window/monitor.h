@@ -32,5 +32,10 @@ double MonitorDisplayHz();
 // least once a frame.
 int MonitorEventSource();
 
+// An event the window system sent (SDL_SYSWMEVENT): the server's word that it took a
+// picture sent.
+union SDL_Event;
+void MonitorNote(const SDL_Event& event);
+
 // The picture on screen now, at the PC's resolution; empty before the first frame.
 RgbImage MonitorPicture();

@@ -55,6 +55,16 @@ if start_program 6; then
     finish_program 1 "SIGINT at the menu"
 fi
 
+# ---- a program stuck in a call the PC cannot end, its window closed: the process
+# still ends, promptly, in one line (the window's thread runs the program there)
+if start_program stuck; then
+    sleep 0.5
+    bounded "$closer" "$window"
+    finish_program 1 "closed while the program is stuck"
+    [ "$(cat "$work/err")" = "kx_window_routine: the program does not answer; ending it" ] ||
+        fail "closed while the program is stuck: said '$(cat "$work/err")'"
+fi
+
 # ---- the window closed during mode 13h, and SIGTERM: both are the key that ends it
 for how in close TERM; do
     if start_program 3; then
