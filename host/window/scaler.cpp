@@ -330,8 +330,8 @@ void TakeMovedColumns(int y, const uint8_t* memory, const uint32_t* oldColours) 
 void TakeChangedIndices(int y, const ColourSet& changedColours) {
     const ColourSet& used = UsedColours[size_t(y)];
     const RowColumns& row = RowMasks[size_t(y)];
-    ColumnSet& changed = ChangedColumns[size_t(y)];
-    int below = 0;   // the indices the row uses in the words before
+    ColumnSet changed{};   // out of memory while the masks are read
+    int below = 0;         // the indices the row uses in the words before
     for (int word = 0; word < kColourWords; ++word) {
         for (uint64_t bits = used[size_t(word)] & changedColours[size_t(word)]; bits != 0; bits &= bits - 1) {
             const uint64_t lower = (bits & -bits) - 1;
@@ -340,6 +340,7 @@ void TakeChangedIndices(int y, const ColourSet& changedColours) {
         }
         below += std::popcount(used[size_t(word)]);
     }
+    ChangedColumns[size_t(y)] = changed;
 }
 
 // The fills of one target row: the changed columns in pieces that start where a run of
