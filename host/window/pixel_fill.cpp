@@ -5,18 +5,17 @@
 // elsewhere they are the baseline's.
 #include "host/window/pixel_fill.h"
 
-#include <cstring>
-
 namespace {
 
-// 16, 8 and 4 pixels.
-using Block16 = uint32_t __attribute__((vector_size(64)));
-using Block8 = uint32_t __attribute__((vector_size(32)));
-using Block4 = uint32_t __attribute__((vector_size(16)));
+// 16, 8 and 4 pixels, at any pixel's place: stored straight from a register, never
+// through memory of their own (whose alignment a sanitizer's stack may not keep).
+using Block16 = uint32_t __attribute__((vector_size(64), aligned(4), may_alias));
+using Block8 = uint32_t __attribute__((vector_size(32), aligned(4), may_alias));
+using Block4 = uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
 
 template <typename Vector>
 inline __attribute__((always_inline)) void Put(uint32_t* at, const Vector& block) {
-    std::memcpy(at, &block, sizeof block);
+    *reinterpret_cast<Vector*>(at) = block;
 }
 
 // The same run on `rows` rows `pitch` apart; inlined into each clone, so made of its stores.

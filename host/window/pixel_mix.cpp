@@ -5,23 +5,18 @@
 // elsewhere the baseline's.
 #include "host/window/pixel_mix.h"
 
-#include <cstring>
-
 namespace {
 
-// 16, 8 and 4 pixels.
-using Block16 = uint32_t __attribute__((vector_size(64)));
-using Block8 = uint32_t __attribute__((vector_size(32)));
-using Block4 = uint32_t __attribute__((vector_size(16)));
+// 16, 8 and 4 pixels, at any pixel's place, as pixel_fill.cpp's.
+using Block16 = uint32_t __attribute__((vector_size(64), aligned(4), may_alias));
+using Block8 = uint32_t __attribute__((vector_size(32), aligned(4), may_alias));
+using Block4 = uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
 
 template <typename Block>
 inline __attribute__((always_inline)) void MixBlock(const uint32_t* a, const uint32_t* b, uint32_t* out,
                                                     uint32_t weight) {
-    Block x, y, mixed;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    MixBytes(x, y, weight, mixed);
-    std::memcpy(out, &mixed, sizeof mixed);
+    MixBytes(*reinterpret_cast<const Block*>(a), *reinterpret_cast<const Block*>(b), weight,
+             *reinterpret_cast<Block*>(out));
 }
 
 // The first and the last `Block` of a run no longer than two of them.
