@@ -412,13 +412,11 @@ bool ShowsAlone(int y, int source) {
     return tap.weight == 0 && tap.first == source;
 }
 
-// A mixed row whose neighbours show its two source rows alone, once both are drawn: the
-// two rows of the window mixed over the columns either changed, with no colour looked
-// up. True when any was.
-bool MixBetween(uint32_t* row, size_t pitch, int y, uint32_t weight) {
+// A mixed row between rows of the window that show its two source rows alone, once both
+// are drawn: those mixed over the columns either changed, with no colour looked up.
+// True when any was.
+bool MixBetween(uint32_t* row, const uint32_t* above, const uint32_t* below, int y, uint32_t weight) {
     const size_t repeat = Drawn.repeat;
-    const uint32_t* above = row - pitch;
-    const uint32_t* below = row + pitch;
     size_t from = 0, to = 0;   // the run to mix, joined across words
     bool drawn = false;
     const auto mix = [&] {
@@ -453,8 +451,13 @@ std::vector<RowSpan> DrawByColumns(const Target& target, bool whole) {
     const uint32_t black = target.layout.opaque;
     const size_t pitch = size_t(target.pitch);
     std::vector<uint8_t> written(size_t(std::max(0, target.height)), 0);
-    int pending = -1;   // a mixed row waiting for the one below
-    uint32_t pendingWeight = 0;
+    int pending = -1, pendingEnd = -1;                 // mixed rows waiting for the one below them
+    const auto bars = [&](uint32_t* row, int rows) {   // black left and right of the area
+        for (int r = 0; r < rows; ++r, row += pitch) {
+            std::fill(row, row + area.x, black);
+            std::fill(row + area.x + area.width, row + target.width, black);
+        }
+    };
     for (int y = 0; y < target.height;) {
         uint32_t* row = target.pixels + size_t(y) * pitch;
         const bool inArea = y >= area.y && y < area.y + area.height && area.width > 0;
@@ -466,37 +469,38 @@ std::vector<RowSpan> DrawByColumns(const Target& target, bool whole) {
             ++y;
             continue;
         }
-        if (whole) {
-            std::fill(row, row + area.x, black);
-            std::fill(row + area.x + area.width, row + target.width, black);
-        }
         const Tap& tap = Drawn.rows[size_t(y - area.y)];
         if (tap.weight == 0) {
             int rows = 1;
             while (ShowsAlone(y + rows, tap.first)) ++rows;
-            if (whole) {
-                for (int r = 1; r < rows; ++r) {
-                    uint32_t* bars = row + size_t(r) * pitch;
-                    std::fill(bars, bars + area.x, black);
-                    std::fill(bars + area.x + area.width, bars + target.width, black);
-                }
-            }
+            if (whole) bars(row, rows);
             if (DrawRepeats(row + area.x, pitch, rows, tap.first)) std::fill_n(&written[size_t(y)], rows, 1);
-            if (pending >= 0) {
-                uint32_t* mixed = target.pixels + size_t(pending) * pitch + area.x;
-                written[size_t(pending)] =
-                    MixBetween(mixed, pitch, Drawn.rows[size_t(pending - area.y)].first, pendingWeight);
-                pending = -1;
+            for (int mixed = pending; pending >= 0 && mixed < pendingEnd; ++mixed) {
+                const Tap& mix = Drawn.rows[size_t(mixed - area.y)];
+                uint32_t* at = target.pixels + size_t(mixed) * pitch + area.x;
+                const uint32_t* above = target.pixels + size_t(pending - 1) * pitch + area.x;
+                written[size_t(mixed)] = MixBetween(at, above, row + area.x, mix.first, uint32_t(mix.weight));
             }
+            pending = -1;
             y += rows;
             continue;
         }
-        if (ShowsAlone(y - 1, tap.first) && ShowsAlone(y + 1, tap.second)) {
-            pending = y;
-            pendingWeight = uint32_t(tap.weight);
-        } else {
-            written[size_t(y)] = DrawMixed(row + area.x, tap.first, uint32_t(tap.weight));
+        // The rows that mix the same two, one after another.
+        int end = y + 1;
+        while (end < area.y + area.height && Drawn.rows[size_t(end - area.y)].weight != 0 &&
+               Drawn.rows[size_t(end - area.y)].first == tap.first &&
+               Drawn.rows[size_t(end - area.y)].second == tap.second) {
+            ++end;
         }
+        if (ShowsAlone(y - 1, tap.first) && ShowsAlone(end, tap.second)) {
+            if (whole) bars(row, end - y);
+            pending = y;
+            pendingEnd = end;
+            y = end;
+            continue;
+        }
+        if (whole) bars(row, 1);
+        written[size_t(y)] = DrawMixed(row + area.x, tap.first, uint32_t(tap.weight));
         ++y;
     }
     std::vector<RowSpan> spans;
