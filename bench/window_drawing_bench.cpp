@@ -6,7 +6,7 @@
 // the store floor: those changed pixels written by the same fill with nothing worked out.
 #include <benchmark/benchmark.h>
 #include <vector>
-#include "bench/pixel_fill.h"
+#include "host/window/pixel_fill.h"
 #include "driver/intro.h"
 #include "host/headless/run.h"
 #include "host/window/scaler.h"

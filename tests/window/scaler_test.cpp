@@ -339,6 +339,110 @@ TEST(WindowScaler, DrawingInPartLeavesWhatDrawingWholeGives) {
     }
 }
 
+// The picture by the taps alone: each target pixel's source pixels mixed down the rows,
+// then across the columns, each byte as (a (256 - w) + b w) / 256 rounded down; black
+// bars around the area.
+std::vector<uint32_t> TapsPicture(const std::vector<uint8_t>& memory, const std::vector<uint8_t>& dac,
+                                  const WindowCase& c) {
+    const RgbImage source = RenderShown(kModeGraphics256, memory.data(), dac.data(), 0, 0, false);
+    const auto byte = [&](int x, int y, int channel) {
+        return uint32_t(source.rgb[size_t(y * 320 + x) * 3 + channel]);
+    };
+    const auto mix = [](uint32_t a, uint32_t b, int weight) {
+        return (a * uint32_t(256 - weight) + b * uint32_t(weight)) >> 8;
+    };
+    const AreaRect a = LetterboxArea(c.width, c.height);
+    const std::vector<Tap> columns = AxisTaps(320, a.width, c.scaling), rows = AxisTaps(200, a.height, c.scaling);
+    std::vector<uint32_t> pixels(size_t(c.width * c.height), kBlack);
+    for (int y = a.y; y < a.y + a.height; ++y) {
+        const Tap& r = rows[size_t(y - a.y)];
+        for (int x = a.x; x < a.x + a.width; ++x) {
+            const Tap& t = columns[size_t(x - a.x)];
+            uint32_t pixel = kBlack;
+            for (int channel = 0; channel < 3; ++channel) {
+                const uint32_t left = mix(byte(t.first, r.first, channel), byte(t.first, r.second, channel), r.weight);
+                const uint32_t right =
+                    mix(byte(t.second, r.first, channel), byte(t.second, r.second, channel), r.weight);
+                pixel |= mix(left, right, t.weight) << (16 - 8 * channel);
+            }
+            pixels[size_t(y * c.width + x)] = pixel;
+        }
+    }
+    return pixels;
+}
+
+// The show's way: the memory stays for many frames under its write mark while colours
+// move, then changes in part. Runs of one index of many lengths, rows alike in fours.
+// After each frame the window holds exactly the taps' picture, and every row that
+// changed is among the rows the call says it wrote.
+TEST(WindowScaler, FramesOfMovingColoursAndMemoryGiveTheTapsPicture) {
+    const WindowCase cases[] = {{1280, 960, Scaling::SharpBilinear}, {960, 720, Scaling::SharpBilinear},
+                                {1280, 960, Scaling::Nearest},       {1600, 960, Scaling::SharpBilinear},
+                                {640, 480, Scaling::SharpBilinear},  {320, 240, Scaling::SharpBilinear},
+                                {1000, 750, Scaling::SharpBilinear}, {960, 720, Scaling::Nearest}};
+    const struct {
+        const char* what;
+        bool memoryMoves;
+        void (*change)(std::vector<uint8_t>& memory, std::vector<uint8_t>& dac);
+    } frames[] = {
+        {"colours 10 to 60 rotated", false,
+         [](auto&, auto& dac) { std::rotate(dac.begin() + 3 * 10, dac.begin() + 3 * 11, dac.begin() + 3 * 61); }},
+        {"neighbouring colours made one", false,
+         [](auto&, auto& dac) {
+             for (int i = 20; i < 30; ++i) std::copy_n(&dac[3 * 5], 3, &dac[size_t(3 * i)]);
+         }},
+        {"a block of a new colour, beside a pixel of an equal one", true,
+         [](auto& memory, auto& dac) {
+             dac[3 * 200] = 63;
+             std::copy_n(&dac[3 * 200], 3, &dac[3 * 201]);
+             for (int y = 50; y < 58; ++y) std::fill_n(&memory[size_t(y * 320 + 100)], 40, uint8_t(200));
+             memory[57 * 320 + 140] = 201;
+         }},
+        {"the new colour's colour", false, [](auto&, auto& dac) { dac[3 * 200 + 1] = 40; }},
+        {"a row of one index, one of two by turns, and the first and last columns", true,
+         [](auto& memory, auto&) {
+             std::fill_n(&memory[size_t(120 * 320)], 320, uint8_t(7));
+             for (int x = 0; x < 320; ++x) memory[size_t(130 * 320 + x)] = x % 2 ? 9 : 11;
+             for (const int y : {0, 99, 199}) {
+                 memory[size_t(y * 320)] = 250;
+                 memory[size_t(y * 320 + 319)] = 251;
+             }
+         }},
+        {"every colour", false,
+         [](auto&, auto& dac) {
+             for (uint8_t& v : dac) v = uint8_t((v + 17) % 64);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height
+                                        << (c.scaling == Scaling::Nearest ? " nearest" : ""));
+        std::vector<uint8_t> memory(kFrameBufferBytes), dac = GraphicsDac();
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) memory[size_t(y * 320 + x)] = uint8_t(x / (1 + y % 7) + 3 * (y / 4));
+        }
+        uint64_t mark = 1;
+        Window window(c.width, c.height);
+        DrawGraphics(memory.data(), dac.data(), window.AsTarget(), c.scaling, true, mark);
+        ASSERT_TRUE(window.pixels == TapsPicture(memory, dac, c)) << "drawn whole";
+        for (const auto& frame : frames) {
+            const std::vector<uint32_t> before = window.pixels;
+            frame.change(memory, dac);
+            mark += frame.memoryMoves;
+            const std::vector<RowSpan> spans =
+                DrawGraphics(memory.data(), dac.data(), window.AsTarget(), c.scaling, false, mark);
+            ASSERT_TRUE(window.pixels == TapsPicture(memory, dac, c)) << "after " << frame.what;
+            std::vector<bool> written(size_t(c.height), false);
+            for (const RowSpan& span : spans) std::fill_n(written.begin() + span.y, span.height, true);
+            for (int y = 0; y < c.height; ++y) {
+                const auto row = [&](const std::vector<uint32_t>& p) { return p.begin() + y * c.width; };
+                if (written[size_t(y)]) continue;
+                ASSERT_TRUE(std::equal(row(before), row(before) + c.width, row(window.pixels)))
+                    << "row " << y << " after " << frame.what;
+            }
+        }
+    }
+}
+
 // Text modes come as packed pictures: here one whose every pixel tells its own place.
 uint32_t NumberedPixel(int x, int y) { return kBlack | uint32_t(y << 12 | x); }
 
