@@ -41,7 +41,7 @@ launch() {   # FILE
     : >"$work/err"
     launched=
     bounded gio launch "$entry" "$1" >"$work/out" 2>"$work/err" || { fail "gio launch $1 failed"; return 1; }
-    window=$(xdo search --sync --name "^$title\$" | head -n 1)
+    window=$(find_window "$title")
     [ -n "$window" ] || { fail "no window for $1"; return 1; }
     launched=$(xdo getwindowpid "$window")
     local argv

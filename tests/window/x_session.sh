@@ -85,10 +85,23 @@ export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
+# Waits up to 10 s for a window named TITLE and prints its id. xdotool gives up with
+# BadWindow when a window goes while it looks (a program's trial window does), so each
+# look that fails is made again.
+find_window() {   # TITLE
+    local found until=$((SECONDS + 10))
+    while :; do
+        found=$(xdo search --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$found" ] || [ $SECONDS -ge $until ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 start_program() {   # ARGS...: runs the program in $work, its output in out/err
     spawn env -C "$work" "$program" "$@" >"$work/out" 2>"$work/err"
     program_pid=$spawned
-    window=$(xdo search --sync --name "^$title\$" | head -n 1)
+    window=$(find_window "$title")
     if [ -z "$window" ]; then
         fail "no window appeared"
         end_process "$program_pid"
