@@ -23,7 +23,7 @@ done
 
 # 1024x768 is too small for the intro's 1280x960, so it opens at 960x720; the emulator
 # scales its 320x200 by 3 and corrects the aspect to the same.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"

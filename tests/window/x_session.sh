@@ -76,8 +76,10 @@ limited() {   # SECONDS COMMAND...
 xdo() { limited 10 xdotool "$@"; }
 bounded() { limited 20 "$@"; }
 
-# ---- a display of our own, on whatever number is free
-spawn Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
+# ---- a display of our own, on whatever number is free. Without -noreset the server
+# resets each time its last client leaves (between two xdotool calls, say), and a
+# program that connects during the reset is refused: "x11 not available".
+spawn Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log"
 xvfb_pid=$spawned
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
