@@ -21,6 +21,14 @@ ends_within() {   # PID
     wait "$1" 2>/dev/null
 }
 
+# Waits up to 10 s for a running capture's file: until `find` with these arguments names one.
+until_found() {   # FIND-ARGUMENTS...
+    for _ in $(seq 100); do
+        [ -n "$(find "$@" 2>/dev/null)" ] && return
+        sleep 0.1
+    done
+}
+
 nothing_left() {   # WHAT: the folder holds only what the test put there
     local left
     left=$(ls -A | grep -v -x -e err.txt -e out.txt -e fake -e fifo -e dev)
@@ -162,15 +170,26 @@ pid=$!
 ends_within "$pid"
 ended_with 130 "kretox-capture: ended by Interrupt" "an ffmpeg that ends after the signal"
 
+# ---- SIGKILL during --png leaves the series' hidden folder of frames in its directory;
+# the next capture into that directory removes it, and only it
+mkdir series
+"$capture" --seconds 60 --png series >/dev/null 2>err.txt &
+pid=$!
+until_found series -mindepth 2 -name "*.png"
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+[ -n "$(ls -A series | grep '^\.')" ] || fail "SIGKILL during --png: no working folder to remove"
+"$capture" --seconds 1 --png series >/dev/null 2>err.txt || fail "after SIGKILL during --png: exit $?: $(cat err.txt)"
+[ -z "$(ls -A series | grep '^\.')" ] || fail "a --png capture after one killed by SIGKILL left: $(ls -A series | grep '^\.')"
+[ -f series/frame-000000.png ] || fail "a --png capture after one killed by SIGKILL wrote no frames"
+rm -rf series
+
 # ---- the real ffmpeg, and Ctrl+C as a terminal sends it: to the whole process group
 if command -v ffmpeg >/dev/null; then
     for run in 1 2 3; do
         setsid "$capture" --seconds 60 --video v.mp4 >/dev/null 2>err.txt &
         pid=$!
-        for _ in $(seq 100); do
-            [ -n "$(find . -maxdepth 1 -name '.kretox-capture.mp4.chunk-*' -size +1k)" ] && break
-            sleep 0.1
-        done
+        until_found . -maxdepth 1 -name ".kretox-capture.mp4.chunk-*" -size +1k
         kill -INT -- "-$pid"
         ends_within "$pid"
         ended_with 130 "kretox-capture: ended by Interrupt" "Ctrl+C during --video ($run)"
@@ -178,10 +197,7 @@ if command -v ffmpeg >/dev/null; then
     # SIGKILL leaves the working files; the next capture into the folder removes them
     "$capture" --seconds 60 --video v.mp4 >/dev/null 2>err.txt &
     pid=$!
-    for _ in $(seq 100); do
-        [ -n "$(find . -maxdepth 1 -name '.kretox-capture.mp4.chunk-*' -size +1k)" ] && break
-        sleep 0.1
-    done
+    until_found . -maxdepth 1 -name ".kretox-capture.mp4.chunk-*" -size +1k
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null
     # Its ffmpeg, in process groups of their own, see their input end and finish the
