@@ -171,7 +171,7 @@ ends_within "$pid"
 ended_with 130 "kretox-capture: ended by Interrupt" "an ffmpeg that ends after the signal"
 
 # ---- SIGKILL during --png leaves the series' hidden folder of frames in its directory;
-# the next capture into that directory removes it, and only it
+# the next capture into that directory removes it
 mkdir series
 "$capture" --seconds 60 --png series >/dev/null 2>err.txt &
 pid=$!
