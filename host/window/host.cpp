@@ -65,6 +65,10 @@ bool CloseAsked = false;      // a close or signal came during mode 13h
 Uint32 CloseAskedTicks = 0;   // when the first of them came
 bool HaltAsked = false;       // the PC was asked to halt the program
 Uint32 HaltAskedTicks = 0;
+// Where the PC runs on the window's thread: the display was lost, found in a hook or by
+// the watchdog taking the events, and SDL's video is not used again.
+std::atomic<bool> DisplayGone{false};
+Uint32 DisplayGoneTicks = 0;   // when; written before DisplayGone is set
 
 // ---- the window's thread
 std::string ProgramName;   // for messages, printable
@@ -73,8 +77,6 @@ int EventSource = -1;      // MonitorEventSource's
 // its hooks draw each frame and take the window's events: the whole program then wakes
 // once a frame in the show, and only for what is due at the menu.
 bool PcHere = false;
-bool DisplayGone = false;   // PcHere: the display was lost, and SDL's video is not used again
-Uint32 DisplayGoneTicks = 0;
 FrameImage Newest;          // the newest frame taken from the mailbox, or drawn
 int64_t ShownNumber = -1;   // Newest's number, once one was taken
 // The key whose press the window kept (Alt+Enter's Enter, Ctrl+F5's F5) while it is held:
@@ -223,14 +225,18 @@ bool ProgramEndsWithin(Uint32 ms) {
 }
 
 // The display is gone: the end is the one a window close makes (the show ends itself,
-// the menu ends at once), told in one line.
-[[noreturn]] void EndWithoutDisplay() {
+// the menu ends at once), told in one line; a program that has not ended two seconds
+// on is halted, and given two seconds more.
+void AwaitEndWithoutDisplay() {
     std::fprintf(stderr, "%s: the display is gone; ending\n", ProgramName.c_str());
     AskToEnd();
-    if (!ProgramEndsWithin(kUnansweredHaltMs)) {
-        AskToHalt();
-        ProgramEndsWithin(kUnansweredHaltMs);
-    }
+    if (ProgramEndsWithin(kUnansweredHaltMs)) return;
+    AskToHalt();
+    ProgramEndsWithin(kUnansweredHaltMs);
+}
+
+[[noreturn]] void EndWithoutDisplay() {
+    AwaitEndWithoutDisplay();
     EndProcessNow();
 }
 
@@ -297,8 +303,9 @@ public:
     WindowWork& operator=(const WindowWork&) = delete;
 };
 
-// Thrown from Xlib's I/O error handler to the hook whose SDL call found the display
-// gone, so that the program goes on without it, as it does when it has a thread of its own.
+// Thrown from Xlib's I/O error handler to the hook, or the watchdog's look at the events,
+// whose SDL call found the display gone, so that the program goes on without it, as it
+// does when it has a thread of its own.
 struct DisplayLoss {};
 [[noreturn]] void ThrowDisplayLoss() { throw DisplayLoss{}; }
 
@@ -306,8 +313,8 @@ struct DisplayLoss {};
 // one line; a show that has not ended two seconds on is halted.
 void LoseDisplay() {
     std::fprintf(stderr, "%s: the display is gone; ending\n", ProgramName.c_str());
-    DisplayGone = true;
     DisplayGoneTicks = SDL_GetTicks();
+    DisplayGone.store(true);
     AskToEnd();
 }
 
@@ -380,9 +387,20 @@ void TakeEventsWhileAway() {
     while (!InHooks.load() && !ProgramEnded.load()) {
         {
             const std::lock_guard<std::mutex> hold(WindowLock);
-            if (InHooks.load()) break;
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) HandleEvent(event);
+            if (InHooks.load() || DisplayGone.load()) break;
+            try {
+                SDL_Event event;
+                while (SDL_PollEvent(&event)) HandleEvent(event);
+            } catch (const DisplayLoss&) {
+                DisplayGoneTicks = SDL_GetTicks();
+                DisplayGone.store(true);
+            }
+        }
+        // The program's end is its thread's to make, unless the program does not answer.
+        if (DisplayGone.load()) {
+            AwaitEndWithoutDisplay();
+            if (!ProgramEnded.load()) EndProcessNow();
+            break;
         }
         EndUnansweredHalt();
         Uint32 since = 0;
@@ -401,7 +419,9 @@ void Watch() {
         const WatchdogWoken woken = WatchdogSleep(-1, -1);
         if (ProgramEnded.load()) return;
         if (woken == WatchdogWoken::Signal) AnswerSignal();
-        if (woken == WatchdogWoken::Late && !InHooks.load() && EventSource >= 0) TakeEventsWhileAway();
+        if (woken == WatchdogWoken::Late && !InHooks.load() && !DisplayGone.load() && EventSource >= 0) {
+            TakeEventsWhileAway();
+        }
     }
 }
 

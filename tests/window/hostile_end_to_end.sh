@@ -88,6 +88,15 @@ if start_program stuck; then
     said_only "a stuck program, then SIGTERM" "kx_window_routine: the program does not answer; ending it"
 fi
 
+# ---- ... and its connection closed: the watchdog, taking the window's events meanwhile,
+# finds the display gone; the halt goes unanswered, and the process ends in one line
+if start_program stuck; then
+    sleep 0.5
+    xdo windowkill "$window"
+    finish_program 1 "a stuck program, then its connection closed"
+    said_only "a stuck program, then its connection closed" "kx_window_routine: the display is gone; ending"
+fi
+
 # ---- the X server killed during the show, the last check: nothing of X is left
 program=$intro
 title="KRETOX Intro"
