@@ -23,11 +23,8 @@ done
 
 # 1024x768 is too small for the intro's 1280x960, so it opens at 960x720; the emulator
 # scales its 320x200 by 3 and corrects the aspect to the same.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/x_display.sh"
+start_display 1024x768x24
 
 nasm -f bin -o "$work/palette.com" "$here/palette_loop.asm" || exit 1
 cat >"$work/dosbox.conf" <<CONF

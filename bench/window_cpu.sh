@@ -10,11 +10,8 @@ seconds=${2:-20}
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/x_display.sh"
+start_display 1920x1080x24
 
 measure() {   # WHAT [KEY]: runs the program for $seconds, ended by SIGTERM
     local what=$1 key=${2:-}

@@ -37,12 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/x_display.sh"
+start_display 1920x1080x24
 ticks=$(getconf CLK_TCK)
 
 for _ in $(seq "$load"); do

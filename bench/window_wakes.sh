@@ -17,12 +17,8 @@ xvfb_pid=
 trap 'kill $xvfb_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 export LC_ALL=C
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/x_display.sh"
+start_display 1024x768x24
 ticks=$(getconf CLK_TCK)
 
 # One line per thread: tid name switches cpu-ticks; the name may hold spaces.
